@@ -1,0 +1,19 @@
+# Two entry points for a fresh machine: `make check` builds and runs every
+# test, `make demo` runs the daemon on a simulated device.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all build check demo clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DQUILLON_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,30 @@
+// UTF-8 checks and decoding, locale-free.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "os/error.h"
+
+namespace quillon {
+
+inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Replaces each ill-formed sequence (its maximal subpart, as Unicode
+// recommends) by U+FFFD. Returns the input unchanged when it is valid.
+std::string decode_utf8_lossy(std::string_view bytes);
+void decode_utf8_lossy_into(std::string_view bytes, std::string& out);
+
+// read_file plus a strict UTF-8 check.
+Result<std::string> read_text_file(const char* path);
+
+// Encoded length of the Unicode White_Space character at text[pos], or 0
+// when the character there is not white space.
+size_t white_space_length_at(std::string_view text, size_t pos);
+
+// Strips Unicode White_Space from both ends of valid UTF-8 text.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace quillon
