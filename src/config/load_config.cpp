@@ -1,0 +1,48 @@
+#include "config/load_config.h"
+
+#include <unistd.h>
+
+#include "config/messages.h"
+#include "config/parse_config.h"
+#include "os/io.h"
+#include "os/sleep.h"
+#include "os/utf8.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kMaxRetries = 10;
+
+enum class Attempt { loaded, read_failed, parse_failed };
+
+// The error texts are dropped: during a reload only the failed step shows.
+Attempt try_load(Config& config, const char* config_path) {
+  auto text = read_text_file(config_path);
+  if (!text) return Attempt::read_failed;
+  auto parsed = parse_config(*text);
+  if (!parsed) return Attempt::parse_failed;
+  config = std::move(*parsed);
+  return Attempt::loaded;
+}
+
+}  // namespace
+
+Result<Config> load_config(const char* config_path) {
+  auto text = read_text_file(config_path);
+  if (!text) return std::unexpected(std::move(text.error()));
+  return parse_config(*text);
+}
+
+Result<> reload_config(Config& config, const char* config_path) {
+  int failures = 0;
+  for (;;) {
+    const Attempt attempt = try_load(config, config_path);
+    if (attempt == Attempt::loaded) return {};
+    if (++failures > kMaxRetries) return fail(std::string(config_messages::kTooManyRetries));
+    sleep_one_second();
+    (void)write_all(STDERR_FILENO, attempt == Attempt::read_failed ? config_messages::kReadRetry
+                                                                   : config_messages::kParseRetry);
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,71 @@
+#include "daemon/daemon.h"
+
+#include "config/load_config.h"
+#include "os/spawn.h"
+#include "probes/screen.h"
+#include "probes/top_app.h"
+#include "profile/profile_script.h"
+
+namespace quillon {
+
+Result<Daemon> run_startup(const DevicePaths& paths) {
+  Daemon daemon;
+  daemon.paths = paths;
+  daemon.publication = publication_paths(paths.publication_dir);
+
+  auto power = read_power_config(paths.power_config);
+  if (!power) return std::unexpected(std::move(power.error()));
+  daemon.power = std::move(*power);
+
+  auto watch = open_config_watch(paths.config);
+  if (!watch) return std::unexpected(std::move(watch.error().error));
+  daemon.watch = std::move(*watch);
+
+  auto config = load_config(paths.config);
+  if (!config) return std::unexpected(std::move(config.error()));
+  daemon.config = std::move(*config);
+
+  create_publication_dir(daemon.publication);
+  if (auto published = publish_top_app(daemon.publication, daemon.state.app); !published) {
+    return std::unexpected(std::move(published.error()));
+  }
+
+  if (auto started = run_profile_script(daemon.state.app.pid, daemon.state.app.pkg, Mode::init, daemon.power,
+                                        paths.shell);
+      !started) {
+    return std::unexpected(std::move(started.error()));
+  }
+
+  daemon.state = DaemonState{};
+  return daemon;
+}
+
+Result<> run_tick(Daemon& daemon) {
+  const DevicePaths& paths = daemon.paths;
+  TickScratch& scratch = daemon.scratch;
+
+  if (config_changed(daemon.watch, scratch.events)) {
+    if (auto reloaded = reload_config(daemon.config, paths.config); !reloaded) return reloaded;
+  }
+  if (auto renewed = renew_config_watch(daemon.watch, paths.config); !renewed) return renewed;
+
+  TopApp observed = query_top_app(paths.dumpsys, scratch.tool);
+  auto screen_on = query_screen_on(paths.dumpsys, scratch.tool);
+  if (!screen_on) return std::unexpected(std::move(screen_on.error()));
+
+  if (auto published = publish_top_app(daemon.publication, daemon.state.app); !published) return published;
+
+  auto mode = decide_mode(observed.pkg, *screen_on, daemon.config, daemon.power.features,
+                          paths.battery_status, scratch.battery_status);
+  if (!mode) return std::unexpected(std::move(mode.error()));
+  if (auto applied = apply_decision(daemon.state, observed, *mode, daemon.power, paths.shell); !applied) {
+    return applied;
+  }
+
+  // Scripts are never waited for, but finished ones must not pile up as
+  // zombies over weeks of running.
+  reap_finished_children();
+  return {};
+}
+
+}  // namespace quillon

@@ -1,0 +1,41 @@
+// Which mode applies now, and when the profile script is told.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "config/config.h"
+#include "config/mode.h"
+#include "os/error.h"
+#include "probes/top_app.h"
+#include "profile/power_config.h"
+
+namespace quillon {
+
+struct DaemonState {
+  TopApp app{.pkg = {}, .pid = -1};
+  Mode mode = Mode::init;
+};
+
+// Screen off: offscreen_mode; screen on: the package's entry, or onscreen_mode.
+Mode mode_for(std::string_view package, bool screen_on, const Config& config);
+
+// mode_for, overridden by `pedestal` while charging when that feature is on.
+// The battery status is read only then; a failure to read it is the error.
+Result<Mode> decide_mode(std::string_view package, bool screen_on, const Config& config,
+                         const Features& features, const char* battery_status, std::string& buffer);
+
+struct ScriptCall {
+  int32_t pid;
+  Mode mode;
+};
+
+// Updates state for the observed app and decided mode, and says whether the
+// script must be called (its package is then state.app.pkg).
+std::optional<ScriptCall> plan_decision(DaemonState& state, TopApp& observed, Mode mode, bool strict);
+
+// plan_decision, then the script call when one is due.
+Result<> apply_decision(DaemonState& state, TopApp& observed, Mode mode, const PowerConfig& power,
+                        const char* shell);
+
+}  // namespace quillon

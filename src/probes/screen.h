@@ -1,0 +1,18 @@
+// Whether the screen is lit, from `dumpsys window policy`.
+#pragma once
+
+#include <string_view>
+
+#include "os/error.h"
+#include "probes/run_tool.h"
+
+namespace quillon {
+
+inline bool screen_is_on_in(std::string_view policy_output) {
+  return policy_output.find("screenState=SCREEN_STATE_ON") != std::string_view::npos;
+}
+
+// Fails only when dumpsys cannot be run or its output cannot be collected.
+Result<bool> query_screen_on(const char* dumpsys, ToolOutput& output);
+
+}  // namespace quillon

@@ -1,0 +1,29 @@
+// The foreground application, cut out of `dumpsys window visible-apps`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "probes/run_tool.h"
+
+namespace quillon {
+
+struct TopApp {
+  std::string pkg;
+  int32_t pid = 0;
+};
+
+// Pure: the pid from the last "Session{" line, the package from the last
+// "package=" line. nullopt when either cannot be cut out.
+std::optional<TopApp> extract_top_app(std::string_view output);
+
+// Never fails: any failure gives the empty package with pid 0.
+TopApp query_top_app(const char* dumpsys, ToolOutput& output);
+
+// Field helpers, exposed for tests.
+std::optional<int32_t> parse_pid(std::string_view text);
+std::optional<std::string_view> nth_field(std::string_view line, size_t index);
+
+}  // namespace quillon

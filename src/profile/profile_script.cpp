@@ -1,0 +1,63 @@
+#include "profile/profile_script.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "os/spawn.h"
+
+namespace quillon {
+namespace {
+
+bool starts_with_name(const char* entry, std::string_view name) {
+  return std::string_view(entry).starts_with(name) && entry[name.size()] == '=';
+}
+
+// The inherited environment, less any "pid" and "pkg", plus our own two.
+std::vector<char*> script_environment(std::string& pid_entry, std::string& pkg_entry) {
+  std::vector<char*> env;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (starts_with_name(*entry, "pid") || starts_with_name(*entry, "pkg")) continue;
+    env.push_back(*entry);
+  }
+  env.push_back(pid_entry.data());
+  env.push_back(pkg_entry.data());
+  env.push_back(nullptr);
+  return env;
+}
+
+std::string decimal(int32_t value) {
+  std::array<char, 16> digits{};
+  auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  (void)ec;
+  return std::string(digits.data(), end);
+}
+
+}  // namespace
+
+Result<> run_profile_script(int32_t pid, std::string_view package, Mode mode, const PowerConfig& descriptor,
+                            const char* shell) {
+  std::string command = descriptor.entry;
+  command += ' ';
+  command += mode_name(mode);
+  if (command.find('\0') != std::string::npos || package.find('\0') != std::string_view::npos) {
+    return fail(std::string(kNulByte));
+  }
+  std::string pid_entry = "pid=" + decimal(pid);
+  std::string pkg_entry = "pkg=";
+  pkg_entry += package;
+  std::vector<char*> env = script_environment(pid_entry, pkg_entry);
+
+  std::string arg0 = "sh";
+  std::string arg1 = "-c";
+  std::array<char*, 4> argv = {arg0.data(), arg1.data(), command.data(), nullptr};
+  SpawnRequest request{.program = shell, .argv = argv.data(), .envp = env.data()};
+  auto child = spawn_process(request);
+  if (!child) return std::unexpected(std::move(child.error()));
+  return {};
+}
+
+}  // namespace quillon
