@@ -17,3 +17,12 @@ check: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Android release: static, stripped arm64-v8a and armeabi-v7a daemons in
+# out/android/, then the module zip in dist/.
+.PHONY: android dist
+android:
+	scripts/android-build.sh arm64-v8a armeabi-v7a
+
+dist: android
+	scripts/make-module-zip.sh
