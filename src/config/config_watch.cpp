@@ -52,7 +52,7 @@ Result<> renew_config_watch(ConfigWatch& watch, const char* config_path) {
     if (renewed.error().step == WatchStep::open_instance)
       return std::unexpected(std::move(renewed.error().error));
     sleep_one_second();
-    (void)write_all(STDERR_FILENO, config_messages::kWatchRetry);
+    write_best_effort(STDERR_FILENO, config_messages::kWatchRetry);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <expected>
 
 #include "os/error.h"
@@ -15,7 +16,7 @@ struct ConfigWatch {
 };
 
 // Which of the two steps failed: a tick retries only the second.
-enum class WatchStep { open_instance, add_watch };
+enum class WatchStep : uint8_t { open_instance, add_watch };
 
 struct WatchError {
   WatchStep step;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "config/messages.h"
 #include "config/parse_config.h"
 #include "os/io.h"
@@ -13,7 +15,7 @@ namespace {
 
 constexpr int kMaxRetries = 10;
 
-enum class Attempt { loaded, read_failed, parse_failed };
+enum class Attempt : uint8_t { loaded, read_failed, parse_failed };
 
 // The error texts are dropped: during a reload only the failed step shows.
 Attempt try_load(Config& config, const char* config_path) {
@@ -40,8 +42,8 @@ Result<> reload_config(Config& config, const char* config_path) {
     if (attempt == Attempt::loaded) return {};
     if (++failures > kMaxRetries) return fail(std::string(config_messages::kTooManyRetries));
     sleep_one_second();
-    (void)write_all(STDERR_FILENO, attempt == Attempt::read_failed ? config_messages::kReadRetry
-                                                                   : config_messages::kParseRetry);
+    write_best_effort(STDERR_FILENO, attempt == Attempt::read_failed ? config_messages::kReadRetry
+                                                                     : config_messages::kParseRetry);
   }
 }
 

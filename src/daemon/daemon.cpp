@@ -49,8 +49,8 @@ Result<> run_tick(Daemon& daemon) {
   }
   if (auto renewed = renew_config_watch(daemon.watch, paths.config); !renewed) return renewed;
 
-  TopApp observed = query_top_app(paths.dumpsys, scratch.tool);
-  auto screen_on = query_screen_on(paths.dumpsys, scratch.tool);
+  const ObservedApp observed = query_top_app(paths.dumpsys, scratch.visible_apps);
+  auto screen_on = query_screen_on(paths.dumpsys, scratch.policy);
   if (!screen_on) return std::unexpected(std::move(screen_on.error()));
 
   if (auto published = publish_top_app(daemon.publication, daemon.state.app); !published) return published;

@@ -16,7 +16,8 @@ namespace quillon {
 // Buffers that ticks reuse, so that a quiet tick allocates nothing.
 struct TickScratch {
   EventBuffer events{};
-  ToolOutput tool;
+  ToolOutput visible_apps;  // kept apart: the observed package points into it
+  ToolOutput policy;
   std::string battery_status;
 };
 

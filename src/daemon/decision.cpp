@@ -20,11 +20,12 @@ Result<Mode> decide_mode(std::string_view package, bool screen_on, const Config&
   return *charging ? Mode::pedestal : candidate;
 }
 
-std::optional<ScriptCall> plan_decision(DaemonState& state, TopApp& observed, Mode mode, bool strict) {
+std::optional<ScriptCall> plan_decision(DaemonState& state, ObservedApp observed, Mode mode, bool strict) {
   if (observed.pkg != state.app.pkg) {
     // The pid is taken only with a new package: an app that restarts in the
     // foreground keeps the pid it was first seen with.
-    state.app = std::move(observed);
+    state.app.pkg.assign(observed.pkg);
+    state.app.pid = observed.pid;
     if (strict) {
       state.mode = mode;
       return ScriptCall{state.app.pid, mode};
@@ -35,7 +36,7 @@ std::optional<ScriptCall> plan_decision(DaemonState& state, TopApp& observed, Mo
   return ScriptCall{state.app.pid, mode};
 }
 
-Result<> apply_decision(DaemonState& state, TopApp& observed, Mode mode, const PowerConfig& power,
+Result<> apply_decision(DaemonState& state, ObservedApp observed, Mode mode, const PowerConfig& power,
                         const char* shell) {
   const auto call = plan_decision(state, observed, mode, power.features.strict);
   if (!call) return {};

@@ -32,10 +32,10 @@ struct ScriptCall {
 
 // Updates state for the observed app and decided mode, and says whether the
 // script must be called (its package is then state.app.pkg).
-std::optional<ScriptCall> plan_decision(DaemonState& state, TopApp& observed, Mode mode, bool strict);
+std::optional<ScriptCall> plan_decision(DaemonState& state, ObservedApp observed, Mode mode, bool strict);
 
 // plan_decision, then the script call when one is due.
-Result<> apply_decision(DaemonState& state, TopApp& observed, Mode mode, const PowerConfig& power,
+Result<> apply_decision(DaemonState& state, ObservedApp observed, Mode mode, const PowerConfig& power,
                         const char* shell);
 
 }  // namespace quillon

@@ -28,6 +28,6 @@ int main() {
   std::string line = "Error: ";
   line += result.error().description;
   line += '\n';
-  (void)quillon::write_all(STDERR_FILENO, line);
+  quillon::write_best_effort(STDERR_FILENO, line);
   return 1;
 }

@@ -23,6 +23,10 @@ Result<> write_all(int fd, std::string_view data) {
   return {};
 }
 
+void write_best_effort(int fd, std::string_view data) {
+  if (auto written = write_all(fd, data); !written) return;
+}
+
 Result<size_t> read_some(int fd, char* buffer, size_t capacity) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, capacity);

@@ -14,6 +14,10 @@ inline constexpr std::string_view kShortWrite = "failed to write whole buffer";
 // A write that accepts zero bytes fails with kShortWrite.
 Result<> write_all(int fd, std::string_view data);
 
+// For messages on standard error: a failure to write one is not worth
+// stopping for, and there is nowhere left to report it.
+void write_best_effort(int fd, std::string_view data);
+
 // Reads until end of file, appending to out.
 Result<> read_to_end(int fd, std::string& out);
 

@@ -16,10 +16,10 @@ void set_up_process() {
     }
   }
   // A write to a pipe without reader must fail with EPIPE, not kill us.
-  ::signal(SIGPIPE, SIG_IGN);
+  (void)::signal(SIGPIPE, SIG_IGN);
   // An ignored SIGCHLD, inherited from whoever started us, would make the
   // kernel discard our children's exit and break every wait for dumpsys.
-  ::signal(SIGCHLD, SIG_DFL);
+  (void)::signal(SIGCHLD, SIG_DFL);
 }
 
 }  // namespace quillon

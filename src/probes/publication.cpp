@@ -24,7 +24,7 @@ constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOC
 Result<> write_file(const std::string& path, std::string_view content) {
   UniqueFd fd(::open(path.c_str(), kOpenFlags, kFileMode));
   if (!fd.valid()) return fail_os(errno);
-  struct stat info {};
+  struct stat info{};
   if (::fstat(fd.get(), &info) != 0) return fail_os(errno);
   if (!S_ISREG(info.st_mode)) return fail(std::string(kNotRegularFile));
   return write_all(fd.get(), content);

@@ -31,7 +31,7 @@ Result<Pipe> make_pipe() {
 
 int64_t monotonic_ms() {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  (void)::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
@@ -45,7 +45,7 @@ bool drain_once(int fd, std::string* sink) {
   return true;
 }
 
-enum class Drain { finished, timed_out, failed };
+enum class Drain : uint8_t { finished, timed_out, failed };
 
 // Serves both pipes until both reach end of file, so that a tool filling
 // one of them while we wait on the other cannot stall.

@@ -65,7 +65,7 @@ std::optional<int32_t> parse_pid(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-std::optional<TopApp> extract_top_app(std::string_view output) {
+std::optional<ObservedApp> extract_top_app(std::string_view output) {
   const auto session = last_line_with(output, kSessionMarker);
   if (!session) return std::nullopt;
   const auto pid_field = nth_field(*session, kPidField);
@@ -81,15 +81,14 @@ std::optional<TopApp> extract_top_app(std::string_view output) {
   if (first == std::string_view::npos) return std::nullopt;
   std::string_view package = package_field->substr(first + 1);
   package = package.substr(0, package.find('='));
-  return TopApp{std::string(package), *pid};
+  return ObservedApp{package, *pid};
 }
 
-TopApp query_top_app(const char* dumpsys, ToolOutput& output) {
+ObservedApp query_top_app(const char* dumpsys, ToolOutput& output) {
   std::array<const char*, 4> argv = {dumpsys, "window", "visible-apps", nullptr};
   auto text = run_tool(dumpsys, const_cast<char* const*>(argv.data()), output);  // NOLINT
-  if (!text) return TopApp{};
-  auto app = extract_top_app(*text);
-  return app ? std::move(*app) : TopApp{};
+  if (!text) return ObservedApp{};
+  return extract_top_app(*text).value_or(ObservedApp{});
 }
 
 }  // namespace quillon

@@ -15,12 +15,20 @@ struct TopApp {
   int32_t pid = 0;
 };
 
+// What one probe observed: the package is a view into the tool's output,
+// so a tick copies it only when the tracked app changes.
+struct ObservedApp {
+  std::string_view pkg;
+  int32_t pid = 0;
+};
+
 // Pure: the pid from the last "Session{" line, the package from the last
 // "package=" line. nullopt when either cannot be cut out.
-std::optional<TopApp> extract_top_app(std::string_view output);
+std::optional<ObservedApp> extract_top_app(std::string_view output);
 
-// Never fails: any failure gives the empty package with pid 0.
-TopApp query_top_app(const char* dumpsys, ToolOutput& output);
+// Never fails: any failure gives the empty package with pid 0. The result
+// lives as long as `output` is not reused.
+ObservedApp query_top_app(const char* dumpsys, ToolOutput& output);
 
 // Field helpers, exposed for tests.
 std::optional<int32_t> parse_pid(std::string_view text);

@@ -44,7 +44,7 @@ TEST(DecideMode, ChargingOverridesEverythingOnlyWithPedestal) {
 
 struct Step {
   const char* name;
-  TopApp observed;
+  ObservedApp observed;
   Mode mode;
   std::optional<ScriptCall> call;  // with the package below
   std::string call_pkg;
@@ -55,8 +55,7 @@ void run_steps(bool strict, const std::vector<Step>& steps) {
   DaemonState state;
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string(strict ? "strict: " : "not strict: ") + step.name);
-    TopApp observed = step.observed;
-    const auto call = plan_decision(state, observed, step.mode, strict);
+    const auto call = plan_decision(state, step.observed, step.mode, strict);
     ASSERT_EQ(call.has_value(), step.call.has_value());
     if (call) {
       EXPECT_EQ(call->pid, step.call->pid);
