@@ -8,11 +8,10 @@ MODDIR=${0%/*}
 . "$MODDIR/common.sh"
 
 for proc in /proc/[0-9]*; do
-  pid=${proc#/proc/}
-  [ "$pid" = $$ ] && continue
-  if tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | grep -q "$MODDIR/service.sh"; then
-    kill "$pid" 2>/dev/null
-  fi
+  command_line=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)
+  case $command_line in
+    *"$MODDIR/service.sh"*) kill "${proc#/proc/}" 2>/dev/null ;;
+  esac
 done
 for proc in /proc/[0-9]*; do
   [ "$(readlink "$proc/exe" 2>/dev/null)" = "$daemon" ] && kill "${proc#/proc/}" 2>/dev/null

@@ -1,0 +1,154 @@
+// What ships: the zip's layout, its module.prop, the binaries in it, and the
+// default configuration and examples it carries.
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "config/parse_config.h"
+#include "packaging/elf_info.h"
+#include "packaging/module_env.h"
+#include "profile/power_config.h"
+#include "support/temp_dir.h"
+
+namespace quillon::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kSizeBudget = 1024 * 1024;
+
+class ModuleZip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zip_ = module_zip_path();
+    if (!fs::exists(zip_)) {
+      if (module_zip_required()) FAIL() << "QUILLON_MODULE_ZIP names " << zip_ << ", which does not exist";
+      GTEST_SKIP() << "no module zip at " << zip_ << "; `make dist` builds it";
+    }
+    const std::string command = "unzip -q -o '" + zip_ + "' -d '" + unpacked() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  [[nodiscard]] std::string unpacked(const std::string& entry = "") const {
+    return dir_.file("unpacked/" + entry);
+  }
+
+  [[nodiscard]] std::map<std::string, std::string> module_prop() const {
+    std::map<std::string, std::string> prop;
+    std::istringstream lines(TempDir::read(unpacked("module.prop")));
+    for (std::string line; std::getline(lines, line);) {
+      const auto equals = line.find('=');
+      if (equals != std::string::npos) prop[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return prop;
+  }
+
+  std::string zip_;
+  TempDir dir_;
+};
+
+TEST_F(ModuleZip, IsNamedForTheBuildVersion) {
+  EXPECT_EQ(fs::path(zip_).filename().string(), "quillon-" QUILLON_VERSION ".zip");
+}
+
+TEST_F(ModuleZip, HoldsExactlyTheModuleFiles) {
+  std::set<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(unpacked())) {
+    if (entry.is_regular_file()) entries.insert(fs::relative(entry.path(), unpacked()).string());
+  }
+  const std::set<std::string> expected = {
+      "META-INF/com/google/android/update-binary",
+      "META-INF/com/google/android/updater-script",
+      "bin/arm64-v8a/quillon",
+      "bin/armeabi-v7a/quillon",
+      "common.sh",
+      "config.toml",
+      "customize.sh",
+      "examples/README.md",
+      "examples/powercfg.json",
+      "examples/powercfg.sh",
+      "module.prop",
+      "service.sh",
+      "uninstall.sh",
+  };
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(TempDir::read(unpacked("META-INF/com/google/android/updater-script")), "#MAGISK\n");
+}
+
+TEST_F(ModuleZip, ModulePropCarriesTheBuildVersion) {
+  auto prop = module_prop();
+  EXPECT_EQ(prop["id"], "quillon");
+  EXPECT_EQ(prop["version"], QUILLON_VERSION);
+  int major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(std::sscanf(QUILLON_VERSION, "%d.%d.%d", &major, &minor, &patch), 3);
+  EXPECT_EQ(prop["versionCode"], std::to_string(major * 10000 + minor * 100 + patch));
+  for (const char* key : {"name", "author", "description"}) {
+    EXPECT_FALSE(prop[key].empty()) << "module.prop has no " << key;
+  }
+}
+
+TEST_F(ModuleZip, BinariesAreStaticStrippedAndWithinBudget) {
+  struct Row {
+    const char* entry;
+    bool is_64_bit;
+    uint16_t machine;
+  };
+  for (const Row& row :
+       {Row{"bin/arm64-v8a/quillon", true, EM_AARCH64}, Row{"bin/armeabi-v7a/quillon", false, EM_ARM}}) {
+    SCOPED_TRACE(row.entry);
+    const std::string bytes = TempDir::read(unpacked(row.entry));
+    const auto info = read_elf_info(bytes);
+    ASSERT_TRUE(info) << "not an ELF file";
+    EXPECT_EQ(info->is_64_bit, row.is_64_bit);
+    EXPECT_EQ(info->machine, row.machine);
+    EXPECT_FALSE(info->has_interpreter) << "dynamically linked: it would need a loader on the device";
+    EXPECT_FALSE(info->has_symbol_table) << "not stripped";
+    EXPECT_LE(bytes.size(), kSizeBudget);
+  }
+}
+
+TEST_F(ModuleZip, CarriesTheDefaultConfigurationAndExamplesOfTheTree) {
+  for (const char* file : {"config.toml", "examples/powercfg.json", "examples/powercfg.sh"}) {
+    SCOPED_TRACE(file);
+    const std::string source = std::string(QUILLON_SOURCE_DIR) +
+                               (std::string_view(file) == "config.toml" ? "/packaging/" : "/") + file;
+    EXPECT_EQ(TempDir::read(unpacked(file)), TempDir::read(source));
+  }
+}
+
+// The default file is what a new user runs on: it must load as shipped.
+TEST(ShippedDefaults, DefaultConfigurationIsValid) {
+  const auto config = parse_config(TempDir::read(QUILLON_SOURCE_DIR "/packaging/config.toml"));
+  ASSERT_TRUE(config) << config.error().description;
+  EXPECT_EQ(config->onscreen_mode, Mode::balance);
+  EXPECT_EQ(config->offscreen_mode, Mode::powersave);
+  EXPECT_TRUE(config->app_modes.empty());
+}
+
+TEST(ShippedDefaults, ExampleDescriptorIsValid) {
+  const auto descriptor = parse_power_config(TempDir::read(QUILLON_SOURCE_DIR "/examples/powercfg.json"));
+  ASSERT_TRUE(descriptor) << descriptor.error().description;
+  EXPECT_EQ(descriptor->entry, "sh /data/powercfg.sh");
+  EXPECT_FALSE(descriptor->features.strict);
+  EXPECT_TRUE(descriptor->features.pedestal);
+}
+
+// The example script is started the way the daemon starts a profile script.
+TEST(ShippedDefaults, ExampleScriptLogsTheModeAndApp) {
+  const std::string command =
+      "pkg=com.example.game pid=4711 sh -c 'sh " QUILLON_SOURCE_DIR "/examples/powercfg.sh performance' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  EXPECT_EQ(::pclose(pipe), 0);
+  ASSERT_TRUE(read);
+  EXPECT_STREQ(line, "powercfg: mode performance for com.example.game (pid 4711)\n");
+}
+
+}  // namespace
+}  // namespace quillon::testing
