@@ -1,0 +1,23 @@
+// toml-test decoder: TOML on standard input, tagged JSON on standard output;
+// on a parse error the laid-out message on standard error and status 1.
+#include <unistd.h>
+
+#include <string>
+
+#include "os/io.h"
+#include "tagged_json.h"
+#include "toml/format_error.h"
+#include "toml/parser.h"
+
+int main() {
+  std::string text;
+  if (!quillon::read_to_end(STDIN_FILENO, text)) return 2;
+  auto doc = quillon::toml::parse(text);
+  if (!doc) {
+    (void)quillon::write_all(STDERR_FILENO, quillon::toml::format_error(text, doc.error()));
+    return 1;
+  }
+  std::string json = quillon::testing::to_tagged_json(*doc);
+  json += '\n';
+  return quillon::write_all(STDOUT_FILENO, json) ? 0 : 2;
+}
