@@ -27,14 +27,24 @@ build_dir_of() {
   esac
 }
 
+triple_of() {
+  case $1 in
+    arm64-v8a) echo aarch64-linux-gnu ;;
+    armeabi-v7a) echo arm-linux-gnueabihf ;;
+  esac
+}
+
 # Installs GoogleTest for the target into <build>/googletest-install, once.
+# Without result streaming, which needs the name service that a static
+# glibc cannot offer.
 build_gtest() {
   local toolchain=$1 build=$2
   local prefix=$PWD/$build/googletest-install
   [[ -f $prefix/lib/cmake/GTest/GTestConfig.cmake ]] && return 0
   cmake -S /usr/src/googletest -B "$build/googletest" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_CXX_FLAGS=-DGTEST_CAN_STREAM_RESULTS_=0 >/dev/null
   cmake --build "$build/googletest" -j "$jobs" >/dev/null
   cmake --install "$build/googletest" >/dev/null
 }
@@ -59,7 +69,7 @@ build_abi() {
   fi
 
   local triple
-  triple=$(sed -n 's/^CMAKE_STRIP:FILEPATH=.*\/\(.*\)-strip$/\1/p' "$build/CMakeCache.txt")
+  triple=$(triple_of "$abi")
   local out=out/android/$abi
   mkdir -p "$out"
   "$triple-strip" --strip-all -R .comment -o "$out/quillon" "$build/quillon"
