@@ -71,13 +71,38 @@ void append_float(std::string& out, double number) {
     out += number < 0 ? "-inf" : "inf";
     return;
   }
-  char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+  // The shortest digits that read back as the same double, written out
+  // without an exponent.
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
   (void)ec;
-  std::string_view text(buffer, static_cast<size_t>(end - buffer));
+  std::string_view scientific(buffer, static_cast<size_t>(end - buffer));
+  size_t e = scientific.find('e');
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                  scientific.data() + scientific.size(), exponent);
+  std::string digits;
+  bool negative = scientific[0] == '-';
+  for (char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+    if (c != '.') digits += c;
+  }
+  std::string text = negative ? "-" : "";
+  auto point = static_cast<int64_t>(exponent) + 1;  // digits before the decimal point
+  if (point <= 0) {
+    text += "0.";
+    text.append(static_cast<size_t>(-point), '0');
+    text += digits;
+  } else if (static_cast<size_t>(point) >= digits.size()) {
+    text += digits;
+    text.append(static_cast<size_t>(point) - digits.size(), '0');
+  } else {
+    text += digits.substr(0, static_cast<size_t>(point));
+    text += '.';
+    text += digits.substr(static_cast<size_t>(point));
+  }
   out += text;
   // Keep it recognisable as a float.
-  if (text.find('.') == std::string_view::npos) out += ".0";
+  if (text.find('.') == std::string::npos) out += ".0";
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ class Value {
   // implicitly and arrays of tables have no text of their own.
   static Value make_container(Type type, uint32_t index) {
     Value v(type, Span{});
+    v.has_span_ = false;
     v.payload_.index = index;
     return v;
   }
