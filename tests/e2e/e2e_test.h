@@ -1,0 +1,59 @@
+// The fixture of every end-to-end test: a fresh simulated device in a
+// private mount namespace, or a skip that says what is missing.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "harness/binary.h"
+#include "harness/defaults.h"
+#include "harness/device.h"
+#include "harness/device_paths.h"
+#include "harness/namespace.h"
+#include "harness/run.h"
+#include "harness/scenario.h"
+
+namespace quillon::e2e {
+
+class E2eTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (auto why = enter_private_mount_namespace()) GTEST_SKIP() << *why;
+    device_.emplace(daemon_binary(QUILLON_BINARY));
+  }
+  void TearDown() override { device_.reset(); }
+
+  Device& device() { return *device_; }
+
+  // The invariants every run keeps, whatever the scenario.
+  static void expect_clean(const Result& result) {
+    EXPECT_THAT(result.violations(), testing::IsEmpty()) << result.report();
+  }
+
+ private:
+  std::optional<Device> device_;
+};
+
+template <class Row>
+class E2eTableTest : public E2eTest, public testing::WithParamInterface<Row> {};
+
+// Rows name themselves: the parameterised test's name is the row's `name`.
+struct RowName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};
+
+// ... and print as their name, not as bytes, in test listings.
+template <class Row>
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+inline constexpr const char* kInitCall = "t0 init pid=-1 pkg=\n";
+
+}  // namespace quillon::e2e

@@ -1,0 +1,90 @@
+#!/bin/sh
+# The simulated device's dumpsys. The daemon runs `dumpsys window
+# visible-apps` and then `dumpsys window policy` once per tick, so each
+# visible-apps call opens the next tick; the counter in /e2e/state/tick is
+# therefore the daemon's tick number.
+#
+# What the device shows comes from the harness, per tick, in /e2e/ticks/<n>/
+# (an answer given for tick n holds until a later tick gives another):
+#   apps, policy   the output of the two calls
+#   action         run at the start of tick n, before answering: device
+#                  changes such as a config edit (the daemon meets an edit
+#                  made here at the start of tick n+1)
+#   apps.after     run after the visible-apps answer (to hang, for instance)
+#   policy.after   run after the policy answer
+# and /e2e/ticks/stop holds the last tick: the next visible-apps call kills
+# the daemon, so that a scenario ends at the same place every time.
+#
+# What it sees goes to /e2e/state/: ticks.log (tick, start time in clock
+# ticks since boot, its SigIgn mask, zombie children of the daemon),
+# pub.<k>.pkg and pub.<k>.pid (the publication files as tick k left them;
+# 0 is start-up), calls.log (every call with its arguments).
+T=/e2e/ticks
+S=/e2e/state
+exec 2>>"$S/dumpsys.err"
+
+after_comm() {
+  read -r stat < "/proc/$1/stat" || return 1
+  echo "${stat##*") "}"
+}
+
+start_time() {
+  set -- $(after_comm "$1")
+  echo "${20}"
+}
+
+ignored_signals() {
+  while read -r key value; do
+    [ "$key" = SigIgn: ] && echo "$value"
+  done < "/proc/$$/status"
+}
+
+zombie_children() {
+  z=0
+  kids=
+  read -r kids < "/proc/$PPID/task/$PPID/children"
+  for kid in $kids; do
+    [ "$kid" = "$$" ] && continue
+    set -- $(after_comm "$kid" 2>/dev/null)
+    [ "$1" = Z ] && z=$((z + 1))
+  done
+  echo "$z"
+}
+
+read -r n < "$S/tick"
+case "$1 $2 $#" in
+"window visible-apps 2")
+  n=$((n + 1))
+  echo "$n" > "$S/tick"
+  echo "$n $*" >> "$S/calls.log"
+  echo "$n $(start_time $$) $(ignored_signals) $(zombie_children)" >> "$S/ticks.log"
+  for f in pkg pid; do
+    [ -f "/dev/topapp_rs/$f" ] && cat "/dev/topapp_rs/$f" > "$S/pub.$((n - 1)).$f"
+  done
+  if [ -f "$T/stop" ]; then
+    read -r last < "$T/stop"
+    if [ "$n" -gt "$last" ]; then
+      : > "$S/stopped"
+      kill -KILL "$PPID"
+      exit 0
+    fi
+  fi
+  [ -f "$T/$n/apps" ] && echo "$n" > "$S/apps.from"
+  [ -f "$T/$n/policy" ] && echo "$n" > "$S/policy.from"
+  [ -f "$T/$n/action" ] && . "$T/$n/action" > /dev/null
+  read -r from < "$S/apps.from"
+  cat "$T/$from/apps"
+  [ -f "$T/$n/apps.after" ] && . "$T/$n/apps.after"
+  ;;
+"window policy 2")
+  echo "$n $*" >> "$S/calls.log"
+  read -r from < "$S/policy.from"
+  cat "$T/$from/policy"
+  [ -f "$T/$n/policy.after" ] && . "$T/$n/policy.after"
+  ;;
+*)
+  echo "$n $*" >> "$S/calls.log"
+  exit 1
+  ;;
+esac
+exit 0
