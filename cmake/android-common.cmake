@@ -23,7 +23,7 @@ set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 # Every executable is static, the tests included, so they run against the
 # same C library as the daemon and the emulator needs no target sysroot.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections ${QUILLON_EXTRA_LINK_FLAGS}")
 
 # Called explicitly: ctest and gtest_discover_tests prefix every run of a
 # target program with it, and nothing depends on binfmt_misc registration.

@@ -59,8 +59,11 @@ build_abi() {
     build_gtest "$toolchain" "$build"
     test_flags=(-DQUILLON_TESTS=ON -DGTest_DIR="$PWD/$build/googletest-install/lib/cmake/GTest")
   fi
+  # -O2 rather than CMake's -O3: a tick's work is tiny, and -O3 costs some
+  # 32 KiB of the budget.
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DQUILLON_WERROR=ON -DQUILLON_STATIC=ON \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DQUILLON_WERROR=ON -DQUILLON_STATIC=ON \
     -DQUILLON_BENCH=OFF "${test_flags[@]}" >/dev/null
   if [[ $with_tests == ON ]]; then
     cmake --build "$build" -j "$jobs"
