@@ -1,0 +1,186 @@
+// Parsing a configuration with 10,000 package names: our reader against
+// toml++, for time and for peak heap use.
+//
+// Memory: every allocation of the process goes through the counting
+// operator new below. "peak" is the most heap in use at once during one
+// parse beyond what was in use before it; "table" is what the result still
+// holds afterwards. The budget is peak <= 2 * text + table.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <toml++/toml.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "config/parse_config.h"
+#include "toml/parser.h"
+
+namespace {
+
+std::atomic<size_t> g_in_use{0};
+std::atomic<size_t> g_peak{0};
+
+void note_allocation(void* p) {
+  size_t now = g_in_use += malloc_usable_size(p);
+  size_t peak = g_peak.load(std::memory_order_relaxed);
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+// GCC takes the free() in a replacement operator delete for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (!p) std::abort();
+  note_allocation(p);
+  return p;
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  g_in_use -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr int kPackages = 10'000;
+
+// A file as a user might grow it: the four lists, one name per line, with
+// names of varied length.
+std::string generate_config() {
+  static constexpr const char* kVendors[] = {"com.android", "com.google.android", "org.mozilla",
+                                             "com.tencent", "tv.danmaku",         "com.miHoYo"};
+  static constexpr struct {
+    const char* table;
+    int share;  // of kPackages
+  } kLists[] = {{"powersave", 10}, {"balance", 30}, {"performance", 40}, {"fast", 20}};
+  std::string text = "# generated\n[global]\nonscreen_mode = \"balance\"\noffscreen_mode = \"powersave\"\n";
+  int n = 0;
+  for (const auto& list : kLists) {
+    text += "\n[";
+    text += list.table;
+    text += "]\nlist = [\n";
+    for (int i = 0; i < kPackages * list.share / 100; ++i, ++n) {
+      text += "  \"";
+      text += kVendors[n % 6];
+      text += ".package";
+      text += std::to_string(n * 7919 % 100'000);
+      text += "\",\n";
+    }
+    text += "]\n";
+  }
+  return text;
+}
+
+const std::string& config_text() {
+  static const std::string text = generate_config();
+  return text;
+}
+
+struct Footprint {
+  size_t peak = 0;
+  size_t retained = 0;
+};
+
+template <class Parse>
+Footprint measure(Parse parse) {
+  size_t before = g_in_use.load();
+  g_peak = before;
+  auto result = parse();
+  Footprint footprint{g_peak.load() - before, g_in_use.load() - before};
+  benchmark::DoNotOptimize(result);
+  return footprint;
+}
+
+void report(benchmark::State& state, Footprint footprint, bool with_budget) {
+  double text = static_cast<double>(config_text().size());
+  state.counters["text_bytes"] = text;
+  state.counters["peak_bytes"] = static_cast<double>(footprint.peak);
+  state.counters["table_bytes"] = static_cast<double>(footprint.retained);
+  if (with_budget) {
+    // Below 1 is within the budget.
+    state.counters["peak/budget"] =
+        static_cast<double>(footprint.peak) / (2 * text + static_cast<double>(footprint.retained));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * config_text().size()));
+}
+
+void BM_quillon_parse_config(benchmark::State& state) {
+  const std::string& text = config_text();
+  for (auto _ : state) {
+    auto config = quillon::parse_config(text);
+    if (!config || config->app_modes.size() != static_cast<size_t>(kPackages))
+      state.SkipWithError("bad parse");
+    benchmark::DoNotOptimize(config);
+  }
+  report(state, measure([&] { return quillon::parse_config(text); }), true);
+}
+BENCHMARK(BM_quillon_parse_config)->Unit(benchmark::kMicrosecond);
+
+void BM_quillon_toml_document(benchmark::State& state) {
+  const std::string& text = config_text();
+  for (auto _ : state) {
+    auto doc = quillon::toml::parse(text);
+    benchmark::DoNotOptimize(doc);
+  }
+  report(state, measure([&] { return quillon::toml::parse(text); }), false);
+}
+BENCHMARK(BM_quillon_toml_document)->Unit(benchmark::kMicrosecond);
+
+// toml++ to the same Config, so that both columns do the same work.
+quillon::Config tomlplusplus_config(const std::string& text) {
+  ::toml::table table = ::toml::parse(text);
+  quillon::Config config;
+  auto modes = [](std::string_view name) { return *quillon::mode_from_name(name); };
+  config.onscreen_mode = modes(table["global"]["onscreen_mode"].value_or(std::string_view{}));
+  config.offscreen_mode = modes(table["global"]["offscreen_mode"].value_or(std::string_view{}));
+  const std::pair<const char*, quillon::Mode> lists[] = {{"powersave", quillon::Mode::powersave},
+                                                         {"balance", quillon::Mode::balance},
+                                                         {"performance", quillon::Mode::performance},
+                                                         {"fast", quillon::Mode::fast}};
+  for (const auto& [name, mode] : lists) {
+    if (const ::toml::array* list = table[name]["list"].as_array()) {
+      for (const ::toml::node& item : *list) {
+        if (auto package = item.value<std::string_view>()) {
+          config.app_modes.insert_or_assign(std::string(*package), mode);
+        }
+      }
+    }
+  }
+  return config;
+}
+
+void BM_tomlplusplus_parse_config(benchmark::State& state) {
+  const std::string& text = config_text();
+  for (auto _ : state) {
+    auto config = tomlplusplus_config(text);
+    benchmark::DoNotOptimize(config);
+  }
+  report(state, measure([&] { return tomlplusplus_config(text); }), false);
+}
+BENCHMARK(BM_tomlplusplus_parse_config)->Unit(benchmark::kMicrosecond);
+
+void BM_tomlplusplus_document(benchmark::State& state) {
+  const std::string& text = config_text();
+  for (auto _ : state) {
+    auto table = ::toml::parse(text);
+    benchmark::DoNotOptimize(table);
+  }
+  report(state, measure([&] { return ::toml::parse(text); }), false);
+}
+BENCHMARK(BM_tomlplusplus_document)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
