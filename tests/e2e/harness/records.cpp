@@ -100,7 +100,7 @@ Result read_records(const Device& device) {
   for (const auto& line : lines_of(read_host_file(device.host_path(state + "/ticks.log")))) {
     std::istringstream fields(line);
     Tick tick;
-    fields >> tick.n >> tick.start >> tick.sigign >> tick.zombies;
+    fields >> tick.n >> tick.start >> tick.sigign >> tick.zombies >> tick.daemon_fds;
     result.ticks.push_back(tick);
   }
   result.dumpsys_calls = lines_of(read_host_file(device.host_path(state + "/calls.log")));

@@ -87,6 +87,15 @@ std::vector<std::string> Result::violations() const {
   for (const auto& t : ticks)
     if (!classic_signals_clear(t.sigign))
       found.push_back("dumpsys of tick " + std::to_string(t.n) + " started with ignored signals " + t.sigign);
+  // A descriptor lost per tick (an inotify instance not closed on renewal,
+  // a pipe of a dumpsys run) shows as growth from one tick to the next.
+  if (const Tick* second = tick(2))
+    for (const auto& t : ticks)
+      if (t.n > 2 && t.daemon_fds > second->daemon_fds) {
+        found.push_back("the daemon's open descriptors grew from " + std::to_string(second->daemon_fds) +
+                        " in tick 2 to " + std::to_string(t.daemon_fds) + " in tick " + std::to_string(t.n));
+        break;
+      }
   for (size_t i = 0; i < dumpsys_calls.size(); ++i) {
     const std::string& line = dumpsys_calls[i];
     const std::string args = line.substr(line.find(' ') + 1);

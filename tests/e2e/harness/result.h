@@ -32,6 +32,7 @@ struct Tick {
   long start = 0;      // clock ticks since boot
   std::string sigign;  // of the dumpsys run
   int zombies = 0;     // finished but unreaped children of the daemon
+  int daemon_fds = 0;  // descriptors the daemon holds while it runs this dumpsys
 };
 
 struct Publication {
@@ -69,7 +70,8 @@ struct Result {
   // What every run must keep, whatever the scenario: nothing on standard
   // output, scripts started with descriptors 0-2 only, default signal
   // dispositions, "pid" and "pkg" set once, the daemon's environment,
-  // working directory and process group; dumpsys called as the pair
+  // working directory and process group; no descriptor lost per tick;
+  // dumpsys called as the pair
   // visible-apps, policy; at most one script call per tick.
   [[nodiscard]] std::vector<std::string> violations() const;
   // Everything above in a few lines, for a failure message.

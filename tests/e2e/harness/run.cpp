@@ -237,9 +237,16 @@ Result Run::finish() {
   }
   result.stdout_text = read_host_file(device_.output_dir() / "stdout");
   result.stderr_text = read_host_file(device_.output_dir() / "stderr");
-  if (publication_watch_.valid())
-    result.publication_writes = read_publication_writes(publication_watch_.get());
+  result.publication_writes = publication_writes();
   return result;
+}
+
+const std::string& Run::publication_writes() {
+  if (publication_watch_.valid()) {
+    const std::string more = read_publication_writes(publication_watch_.get());
+    if (!more.empty()) publication_writes_ += (publication_writes_.empty() ? "" : " ") + more;
+  }
+  return publication_writes_;
 }
 
 Result run(Device& device, const Scenario& scenario, const Launch& launch) {

@@ -48,6 +48,9 @@ class Run {
   // The number of ticks begun so far.
   [[nodiscard]] int ticks_begun() const;
   [[nodiscard]] bool accelerated() const { return accelerated_; }
+  // The files written in the watched publication directory so far, in order
+  // ("pkg pid pkg pid ..."); empty unless Launch::watch_publication.
+  const std::string& publication_writes();
   // Waits for the daemon to end (killed by the script at its last tick, or
   // on its own), then for the scripts it left, and reads the results.
   Result finish();
@@ -64,6 +67,7 @@ class Run {
   long exit_time_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   UniqueFd publication_watch_;
+  std::string publication_writes_;
 };
 
 // Start, finish, result.

@@ -16,7 +16,8 @@
 # the daemon, so that a scenario ends at the same place every time.
 #
 # What it sees goes to /e2e/state/: ticks.log (tick, start time in clock
-# ticks since boot, its SigIgn mask, zombie children of the daemon),
+# ticks since boot, its SigIgn mask, zombie children of the daemon, open
+# descriptors of the daemon),
 # pub.<k>.pkg and pub.<k>.pid (the publication files as tick k left them;
 # 0 is start-up), calls.log (every call with its arguments).
 T=/e2e/ticks
@@ -51,13 +52,18 @@ zombie_children() {
   echo "$z"
 }
 
+daemon_descriptors() {
+  set -- /proc/"$PPID"/fd/*
+  echo "$#"
+}
+
 read -r n < "$S/tick"
 case "$1 $2 $#" in
 "window visible-apps 2")
   n=$((n + 1))
   echo "$n" > "$S/tick"
   echo "$n $*" >> "$S/calls.log"
-  echo "$n $(start_time $$) $(ignored_signals) $(zombie_children)" >> "$S/ticks.log"
+  echo "$n $(start_time $$) $(ignored_signals) $(zombie_children) $(daemon_descriptors)" >> "$S/ticks.log"
   for f in pkg pid; do
     [ -f "/dev/topapp_rs/$f" ] && cat "/dev/topapp_rs/$f" > "$S/pub.$((n - 1)).$f"
   done
