@@ -113,7 +113,7 @@ void report(benchmark::State& state, Footprint footprint, bool with_budget) {
     state.counters["peak/budget"] =
         static_cast<double>(footprint.peak) / (2 * text + static_cast<double>(footprint.retained));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * config_text().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(config_text().size()));
 }
 
 void BM_quillon_parse_config(benchmark::State& state) {

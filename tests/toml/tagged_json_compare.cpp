@@ -49,7 +49,8 @@ class JsonReader {
         Json value;
         skip_ws();
         if (!read_string(key) || !eat(':') || !read_value(value)) return false;
-        out.members.emplace_back(std::move(key), std::move(value));
+        out.keys.push_back(std::move(key));
+        out.values.push_back(std::move(value));
       } while (eat(','));
       return eat('}');
     }
@@ -165,14 +166,14 @@ class JsonReader {
 };
 
 const Json* member(const Json& object, std::string_view key) {
-  for (const auto& [name, value] : object.members) {
-    if (name == key) return &value;
+  for (size_t i = 0; i < object.keys.size(); ++i) {
+    if (object.keys[i] == key) return &object.values[i];
   }
   return nullptr;
 }
 
 bool is_scalar(const Json& json) {
-  if (json.kind != Json::Kind::object || json.members.size() != 2) return false;
+  if (json.kind != Json::Kind::object || json.keys.size() != 2) return false;
   const Json* type = member(json, "type");
   const Json* value = member(json, "value");
   return type && value && type->kind == Json::Kind::string && value->kind == Json::Kind::string;
@@ -279,11 +280,12 @@ std::string compare_tagged(const Json& expected, const Json& actual, const std::
     return "";
   }
   if (expected.kind == Json::Kind::object) {
-    if (expected.members.size() != actual.members.size()) return where + ": key count differs";
-    for (const auto& [key, value] : expected.members) {
+    if (expected.keys.size() != actual.keys.size()) return where + ": key count differs";
+    for (size_t i = 0; i < expected.keys.size(); ++i) {
+      const std::string& key = expected.keys[i];
       const Json* other = member(actual, key);
       if (!other) return where + ": missing key " + key;
-      std::string diff = compare_tagged(value, *other, where + "." + key);
+      std::string diff = compare_tagged(expected.values[i], *other, where + "." + key);
       if (!diff.empty()) return diff;
     }
     return "";

@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace quillon::testing {
 
 struct Json {
   enum class Kind { object, array, string, other } kind = Kind::other;
-  std::string text;  // string contents, or the literal of a number/true/false/null
-  std::vector<std::pair<std::string, Json>> members;
+  std::string text;               // string contents, or the literal of a number/true/false/null
+  std::vector<std::string> keys;  // of an object, beside its values
+  std::vector<Json> values;
   std::vector<Json> items;
 };
 
