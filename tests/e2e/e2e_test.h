@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "harness/binary.h"
 #include "harness/defaults.h"
@@ -55,5 +56,23 @@ requires requires(const Row& row) { row.name; }
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 inline constexpr const char* kInitCall = "t0 init pid=-1 pkg=\n";
+
+// The retry messages, with the single character U+2026.
+inline constexpr std::string_view kReadRetry = "Failed to read config, retrying\xe2\x80\xa6\n";
+inline constexpr std::string_view kParseRetry = "Failed to parse config, retrying\xe2\x80\xa6\n";
+inline constexpr std::string_view kWatchRetry = "Failed to watch config, retrying\xe2\x80\xa6\n";
+
+inline int occurrences(std::string_view text, std::string_view what) {
+  int found = 0;
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+    ++found;
+  return found;
+}
+
+inline std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 }  // namespace quillon::e2e

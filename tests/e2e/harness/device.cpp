@@ -205,3 +205,18 @@ void Device::make_fifo(std::string_view device_path) {
 }
 
 }  // namespace quillon::e2e
+
+namespace quillon::e2e {
+
+void Device::make_hard_link(std::string_view existing, std::string_view device_path) {
+  fs::create_hard_link(host_path(existing), host_path(device_path));
+}
+
+void Device::replace(std::string_view device_path, std::string_view content) {
+  const fs::path path = host_path(device_path);
+  const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".new");
+  write_host_file(temporary, content, 0644);
+  fs::rename(temporary, path);
+}
+
+}  // namespace quillon::e2e

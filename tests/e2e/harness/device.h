@@ -41,6 +41,9 @@ class Device {
   void make_dir(std::string_view device_path, mode_t mode);
   void make_symlink(std::string_view target, std::string_view device_path);
   void make_fifo(std::string_view device_path);
+  void make_hard_link(std::string_view existing, std::string_view device_path);
+  // Replaces a file at once: a new file beside it, renamed over it.
+  void replace(std::string_view device_path, std::string_view content);
 
   // Writes the scenario's per-tick files for the scripted dumpsys and
   // resets what an earlier run recorded.

@@ -96,7 +96,7 @@ void reset_all_signals() {
 
 }  // namespace
 
-Run::Run(Device& device, const Scenario& scenario, const Launch& launch)
+DaemonRun::DaemonRun(Device& device, const Scenario& scenario, const Launch& launch)
     : device_(device), accelerated_(device.binary().accelerable && !launch.real_speed) {
   device_.install(scenario);
   device_.install_daemon();
@@ -151,7 +151,7 @@ Run::Run(Device& device, const Scenario& scenario, const Launch& launch)
   ::setpgid(pid_, pid_);  // also here, so that the group exists before anyone signals it
 }
 
-Run::~Run() {
+DaemonRun::~DaemonRun() {
   if (pid_ > 0 && !reaped_) {
     ::kill(-pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -163,7 +163,7 @@ Run::~Run() {
   }
 }
 
-bool Run::reap_daemon() {
+bool DaemonRun::reap_daemon() {
   if (reaped_) return true;
   if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
     reaped_ = true;
@@ -172,7 +172,7 @@ bool Run::reap_daemon() {
   return reaped_;
 }
 
-bool Run::wait_for_stderr(std::string_view text, int count, std::chrono::seconds timeout) {
+bool DaemonRun::wait_for_stderr(std::string_view text, int count, std::chrono::seconds timeout) {
   const auto until = std::min(deadline_, std::chrono::steady_clock::now() + timeout);
   const fs::path path = device_.output_dir() / "stderr";
   while (std::chrono::steady_clock::now() < until) {
@@ -187,14 +187,14 @@ bool Run::wait_for_stderr(std::string_view text, int count, std::chrono::seconds
   return false;
 }
 
-int Run::ticks_begun() const {
+int DaemonRun::ticks_begun() const {
   return std::atoi(read_host_file(device_.host_path(std::string(paths::kState) + "/tick")).c_str());
 }
 
 // The scripts the daemon started may outlive it; they are ours to reap (the
 // test process is their subreaper). A few seconds for them to finish their
 // records, then whatever is left of the group goes.
-void Run::drain_descendants() {
+void DaemonRun::drain_descendants() {
   const auto until = std::chrono::steady_clock::now() + 5s;
   while (std::chrono::steady_clock::now() < until) {
     const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
@@ -207,7 +207,7 @@ void Run::drain_descendants() {
     std::this_thread::sleep_for(kPollInterval);
 }
 
-Result Run::finish() {
+Result DaemonRun::finish() {
   bool timed_out = false;
   while (!reap_daemon()) {
     if (std::chrono::steady_clock::now() >= deadline_) {
@@ -241,7 +241,7 @@ Result Run::finish() {
   return result;
 }
 
-const std::string& Run::publication_writes() {
+const std::string& DaemonRun::publication_writes() {
   if (publication_watch_.valid()) {
     const std::string more = read_publication_writes(publication_watch_.get());
     if (!more.empty()) publication_writes_ += (publication_writes_.empty() ? "" : " ") + more;
@@ -250,7 +250,7 @@ const std::string& Run::publication_writes() {
 }
 
 Result run(Device& device, const Scenario& scenario, const Launch& launch) {
-  Run running(device, scenario, launch);
+  DaemonRun running(device, scenario, launch);
   return running.finish();
 }
 

@@ -34,12 +34,12 @@ struct Launch {
   std::chrono::seconds timeout{0};  // 0: derived from the scenario's length
 };
 
-class Run {
+class DaemonRun {
  public:
-  Run(Device& device, const Scenario& scenario, const Launch& launch);
-  ~Run();
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
+  DaemonRun(Device& device, const Scenario& scenario, const Launch& launch);
+  ~DaemonRun();
+  DaemonRun(const DaemonRun&) = delete;
+  DaemonRun& operator=(const DaemonRun&) = delete;
 
   // Waits until text stands count times on the daemon's standard error.
   // False when the daemon ended first or the time ran out.
