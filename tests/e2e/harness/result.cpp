@@ -55,6 +55,13 @@ std::string Result::calls_text() const {
   return out;
 }
 
+double Result::seconds_between_ticks(int a, int b) const {
+  const Tick* from = tick(a);
+  const Tick* to = tick(b);
+  if (from == nullptr || to == nullptr) return -1;
+  return static_cast<double>(to->start - from->start) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 double Result::seconds_from_tick_to_exit(int n) const {
   const Tick* t = tick(n);
   if (t == nullptr) return -1;

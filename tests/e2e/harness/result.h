@@ -65,6 +65,8 @@ struct Result {
   [[nodiscard]] int ticks_begun() const { return ticks.empty() ? 0 : ticks.back().n; }
   [[nodiscard]] const Tick* tick(int n) const;
   [[nodiscard]] std::string calls_text() const;
+  // Seconds from the start of tick a to the start of tick b.
+  [[nodiscard]] double seconds_between_ticks(int a, int b) const;
   // Seconds from the start of tick n to the end of the daemon.
   [[nodiscard]] double seconds_from_tick_to_exit(int n) const;
   // What every run must keep, whatever the scenario: nothing on standard

@@ -1,0 +1,77 @@
+// The probes' failures seen from outside: no dumpsys at all, and a dumpsys
+// that never finishes.
+#include <functional>
+
+#include "e2e_test.h"
+
+namespace quillon::e2e {
+namespace {
+using e2e::PrintTo;
+
+// The foreground probe fails silently; the screen probe's failure is fatal
+// before the tick publishes anything.
+TEST_F(E2eTest, DumpsysMissingEndsTheFirstTickBeforeItsPublication) {
+  device().remove(paths::kDumpsys);
+  Launch launch;
+  launch.watch_publication = true;
+  const Result r = run(device(), Scenario{}, launch);
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.exited_with(1)) << r.exit.text();
+  EXPECT_EQ(r.stderr_text, "Error: No such file or directory (os error 2)\n");
+  EXPECT_EQ(r.publication_writes, "pkg pid");  // start-up's only
+  EXPECT_EQ(r.calls_text(), kInitCall);
+  expect_clean(r);
+}
+
+struct Hang {
+  std::string name;
+  std::function<void(TickScript&)> hang;  // in tick 2
+  std::string calls;
+};
+
+class HungDumpsysTest : public E2eTableTest<Hang> {};
+
+// The daemon gives a dumpsys run 30 seconds of real time, then kills it and
+// goes on with what it wrote. Real speed: the bound is on the real clock.
+TEST_P(HungDumpsysTest, IsGivenUpOnAndTheDaemonGoesOn) {
+  const Hang& row = GetParam();
+  device().write(paths::kDescriptor, descriptor(false, false));
+  Scenario scenario;
+  scenario.at(1).app("app.perf", 101);
+  row.hang(scenario.at(2));
+  scenario.at(3).screen(true);
+  scenario.stop_after(3);
+  Launch launch;
+  launch.real_speed = true;
+  launch.timeout = std::chrono::seconds(120);
+  const Result r = run(device(), scenario, launch);
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
+  EXPECT_EQ(r.stderr_text, "");
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n") + row.calls);
+  EXPECT_THAT(r.seconds_between_ticks(2, 3), testing::AllOf(testing::Ge(30.0), testing::Le(40.0)));
+  expect_clean(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, HungDumpsysTest,
+                         testing::Values(
+                             // The answer is complete before the hang, so it counts.
+                             Hang{"visible_apps_hangs_after_answering",
+                                  [](TickScript& tick) {
+                                    tick.app("app.fast", 102);
+                                    tick.after_apps = "exec sleep 3600";
+                                  },
+                                  "t2 fast pid=102 pkg=app.fast\n"},
+                             // Nothing written, and a child keeps the output pipe open after the
+                             // tool is killed: screen off.
+                             Hang{
+                                 "policy_hangs_silently_in_a_grandchild",
+                                 [](TickScript& tick) {
+                                   tick.policy = "";
+                                   tick.after_policy = "sleep 3600 & wait";
+                                 },
+                                 "t2 powersave pid=101 pkg=app.perf\nt3 performance pid=101 pkg=app.perf\n"}),
+                         RowName{});
+
+}  // namespace
+}  // namespace quillon::e2e
