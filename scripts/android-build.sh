@@ -2,7 +2,7 @@
 # Builds the static, stripped release daemon for the given Android ABIs
 # (default: both) into out/android/<abi>/quillon and checks the size budget.
 #   scripts/android-build.sh [--tests] [arm64-v8a] [armeabi-v7a]
-# --tests also builds the unit tests of each ABI, against a GoogleTest built
+# --tests also builds the unit tests of each ABI, against GoogleTest and GoogleMock built
 # from /usr/src/googletest for that ABI (Debian's libgtest is host-only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,10 +40,10 @@ triple_of() {
 build_gtest() {
   local toolchain=$1 build=$2
   local prefix=$PWD/$build/googletest-install
-  [[ -f $prefix/lib/cmake/GTest/GTestConfig.cmake ]] && return 0
+  [[ -f $prefix/lib/libgmock.a ]] && return 0
   cmake -S /usr/src/googletest -B "$build/googletest" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_CXX_FLAGS=-DGTEST_CAN_STREAM_RESULTS_=0 >/dev/null
   cmake --build "$build/googletest" -j "$jobs" >/dev/null
   cmake --install "$build/googletest" >/dev/null

@@ -43,10 +43,12 @@ done
 # qemu-user runs the CLONE_VM|CLONE_VFORK child of posix_spawn as a plain
 # fork, so a failed exec never reaches the caller: posix_spawnp reports
 # success. These tests check exactly that report, and run natively in
-# `make check`; on a device the kernel reports it as on the host.
-qemu_blind=(RunTool.MissingProgramIsAnError ProfileScript.NoShellOnPathIsTheSystemError)
+# `make check`; on a device the kernel reports it as on the host. (ctest
+# names a parameterised case with its parameter after a space.)
+qemu_blind=(RunTool.MissingProgramIsAnError ProfileScript.NoShellOnPathIsTheSystemError
+  e2e.E2e/StartupFailureTest.ExitsWithItsLineAtItsStep/shell_missing)
 exclude=$(IFS='|' && echo "${qemu_blind[*]//./\\.}")
-ctest --test-dir "$unit" --output-on-failure -j "$jobs" --no-tests=error -E "^($exclude)\$"
+ctest --test-dir "$unit" --output-on-failure -j "$jobs" --no-tests=error -E "^($exclude)( |\$)"
 
 step "module zip"
 scripts/make-module-zip.sh
@@ -61,4 +63,4 @@ QUILLON_MODULE_ZIP=$zip ctest --test-dir build-pkg/tests/packaging --output-on-f
 # At real speed: the time-dividing shim cannot be preloaded into a static
 # binary, nor under the emulator.
 QUILLON_E2E_BINARY=$PWD/out/android/arm64-v8a/quillon QUILLON_E2E_EMULATOR=$qemu \
-  ctest --test-dir build-pkg/tests/e2e --output-on-failure -j "$jobs"
+  ctest --test-dir build-pkg/tests/e2e --output-on-failure -j "$jobs" -E "^($exclude)( |\$)"
