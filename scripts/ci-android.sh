@@ -46,7 +46,8 @@ done
 # `make check`; on a device the kernel reports it as on the host. (ctest
 # names a parameterised case with its parameter after a space.)
 qemu_blind=(RunTool.MissingProgramIsAnError ProfileScript.NoShellOnPathIsTheSystemError
-  e2e.E2e/StartupFailureTest.ExitsWithItsLineAtItsStep/shell_missing)
+  e2e.E2e/StartupFailureTest.ExitsWithItsLineAtItsStep/shell_missing
+  e2e.E2eTest.DumpsysMissingEndsTheFirstTickBeforeItsPublication)
 exclude=$(IFS='|' && echo "${qemu_blind[*]//./\\.}")
 ctest --test-dir "$unit" --output-on-failure -j "$jobs" --no-tests=error -E "^($exclude)( |\$)"
 
