@@ -26,3 +26,14 @@ android:
 
 dist: android
 	scripts/make-module-zip.sh
+
+# Hardening: `make asan` runs the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan); `make fuzz FUZZ_SECONDS=600` runs
+# every fuzz target for that long (build-fuzz). Both need clang-19.
+FUZZ_SECONDS ?= 600
+.PHONY: asan fuzz
+asan:
+	scripts/ci-hardening.sh asan
+
+fuzz:
+	fuzz/run.sh $(FUZZ_SECONDS)

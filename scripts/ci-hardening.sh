@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# scripts/ci-hardening.sh [asan | fuzz | all]: the hardening checks.
+#
+#   asan  the whole test suite, the end-to-end tests included, built with
+#         clang-19 under AddressSanitizer and UndefinedBehaviorSanitizer in
+#         build-asan; any report (a leak included) fails it.
+#   fuzz  every fuzz target for CI_FUZZ_SECONDS (default 60) each, at most
+#         as many at once as there are cores, so that the time per target
+#         stays fixed however small the machine (fuzz/run.sh).
+#   all   both, in that order (the default; what CI runs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+asan_suite() {
+  local build=${ASAN_BUILD:-build-asan}
+  local flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
+  # Debug keeps assert() on; the -O1 above keeps the run quick.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DQUILLON_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+  # Every report aborts the process that found it and fails its test. The
+  # daemon under the end-to-end harness gets a clean environment, hence
+  # these very defaults, which the sanitizers apply by themselves.
+  ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+}
+
+short_fuzz() {
+  fuzz/run.sh "${CI_FUZZ_SECONDS:-60}"
+}
+
+case ${1:-all} in
+  asan) asan_suite ;;
+  fuzz) short_fuzz ;;
+  all)
+    asan_suite
+    short_fuzz
+    ;;
+  *)
+    echo "usage: $0 [asan | fuzz | all]" >&2
+    exit 2
+    ;;
+esac
