@@ -1,6 +1,7 @@
 // UTF-8 checks and decoding, locale-free.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace quillon {
 inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
 
 bool is_valid_utf8(std::string_view bytes);
+
+// Appends the encoding of one Unicode scalar value.
+void append_utf8(std::string& out, uint32_t code_point);
 
 // Replaces each ill-formed sequence (its maximal subpart, as Unicode
 // recommends) by U+FFFD. Returns the input unchanged when it is valid.

@@ -66,6 +66,7 @@ class Parser {
   bool parse_literal_string(StrRef& out);
   bool parse_multiline_basic_string(StrRef& out);
   bool parse_multiline_literal_string(StrRef& out);
+  bool parse_multiline_string(StrRef& out, char quote, std::string_view label, std::string_view closing);
   bool decode_escape(std::string& out, bool multiline);
   bool decode_unicode_escape(std::string& out, int digits);
   bool check_utf8(std::string_view label);

@@ -3,6 +3,7 @@
 // into the document's store.
 #include <algorithm>
 
+#include "os/utf8.h"
 #include "toml/chars.h"
 #include "toml/messages.h"
 #include "toml/parser_impl.h"
@@ -12,24 +13,6 @@ namespace {
 
 StrRef decoded_ref(const std::string& store, size_t start) {
   return StrRef{static_cast<uint32_t>(start) | StrRef::kDecoded, static_cast<uint32_t>(store.size() - start)};
-}
-
-void append_utf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 uint32_t hex_value(char c) {
@@ -196,6 +179,17 @@ bool Parser::decode_unicode_escape(std::string& out, int digits) {
 }
 
 bool Parser::parse_multiline_basic_string(StrRef& out) {
+  return parse_multiline_string(out, '"', msg::label::kMultilineBasicString, msg::expect::kTripleQuote);
+}
+
+bool Parser::parse_multiline_literal_string(StrRef& out) {
+  return parse_multiline_string(out, '\'', msg::label::kMultilineLiteralString,
+                                msg::expect::kTripleApostrophe);
+}
+
+// Both multi-line forms: only the basic one (quote '"') knows escapes.
+bool Parser::parse_multiline_string(StrRef& out, char quote, std::string_view label,
+                                    std::string_view closing) {
   pos_ += 3;
   // A line end right after the opening quotes is not part of the string.
   if (peek() == '\n') {
@@ -207,76 +201,36 @@ bool Parser::parse_multiline_basic_string(StrRef& out) {
   size_t start = store.size();
   while (pos_ < text_.size()) {
     auto c = static_cast<unsigned char>(text_[pos_]);
-    if (c == '"') {
+    if (c == static_cast<unsigned char>(quote)) {
       size_t run = 1;
-      while (peek(run) == '"') ++run;
+      while (peek(run) == quote) ++run;
       if (run >= 3) {
         // Up to two quotes may end the content right before the closing three.
         size_t extra = std::min<size_t>(run - 3, 2);
-        store.append(extra, '"');
+        store.append(extra, quote);
         pos_ += 3 + extra;
         out = decoded_ref(store, start);
         return true;
       }
-      store.append(run, '"');
+      store.append(run, quote);
       pos_ += run;
-    } else if (c == '\\') {
+    } else if (c == '\\' && quote == '"') {
       if (!decode_escape(store, true)) return false;
     } else if (c == '\n' || (c == '\r' && peek(1) == '\n')) {
       store += '\n';
       pos_ += c == '\n' ? 1 : 2;
     } else if (c >= 0x80) {
       size_t at = pos_;
-      if (!check_utf8(msg::label::kMultilineBasicString)) return false;
+      if (!check_utf8(label)) return false;
       store.append(text_.data() + at, pos_ - at);
     } else if (is_forbidden_control(c)) {
-      return fail_syntax(pos_, msg::label::kMultilineBasicString, msg::expect::kNonControl);
+      return fail_syntax(pos_, label, msg::expect::kNonControl);
     } else {
       store += static_cast<char>(c);
       ++pos_;
     }
   }
-  return fail_syntax(pos_, msg::label::kMultilineBasicString, msg::expect::kTripleQuote);
-}
-
-bool Parser::parse_multiline_literal_string(StrRef& out) {
-  pos_ += 3;
-  if (peek() == '\n') {
-    ++pos_;
-  } else if (peek() == '\r' && peek(1) == '\n') {
-    pos_ += 2;
-  }
-  std::string& store = build_.decoded();
-  size_t start = store.size();
-  while (pos_ < text_.size()) {
-    auto c = static_cast<unsigned char>(text_[pos_]);
-    if (c == '\'') {
-      size_t run = 1;
-      while (peek(run) == '\'') ++run;
-      if (run >= 3) {
-        size_t extra = std::min<size_t>(run - 3, 2);
-        store.append(extra, '\'');
-        pos_ += 3 + extra;
-        out = decoded_ref(store, start);
-        return true;
-      }
-      store.append(run, '\'');
-      pos_ += run;
-    } else if (c == '\n' || (c == '\r' && peek(1) == '\n')) {
-      store += '\n';
-      pos_ += c == '\n' ? 1 : 2;
-    } else if (c >= 0x80) {
-      size_t at = pos_;
-      if (!check_utf8(msg::label::kMultilineLiteralString)) return false;
-      store.append(text_.data() + at, pos_ - at);
-    } else if (is_forbidden_control(c)) {
-      return fail_syntax(pos_, msg::label::kMultilineLiteralString, msg::expect::kNonControl);
-    } else {
-      store += static_cast<char>(c);
-      ++pos_;
-    }
-  }
-  return fail_syntax(pos_, msg::label::kMultilineLiteralString, msg::expect::kTripleApostrophe);
+  return fail_syntax(pos_, label, closing);
 }
 
 }  // namespace quillon::toml

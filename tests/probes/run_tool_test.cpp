@@ -65,10 +65,12 @@ TEST(RunTool, AToolThatNeverEndsIsKilledAndWhatItWroteIsUsed) {
 TEST(RunTool, MissingProgramIsAnError) {
   std::array<const char*, 2> argv = {"quillon-no-such-tool", nullptr};
   ToolOutput output;
-  EXPECT_EQ(run_tool(argv[0], const_cast<char* const*>(argv.data()), output).error().description,
-            "No such file or directory (os error 2)");
-  EXPECT_EQ(query_screen_on("quillon-no-such-tool", output).error().description,
-            "No such file or directory (os error 2)");
+  auto direct = run_tool(argv[0], const_cast<char* const*>(argv.data()), output);
+  ASSERT_FALSE(direct.has_value());
+  EXPECT_EQ(direct.error().description, "No such file or directory (os error 2)");
+  auto screen = query_screen_on("quillon-no-such-tool", output);
+  ASSERT_FALSE(screen.has_value());
+  EXPECT_EQ(screen.error().description, "No such file or directory (os error 2)");
 }
 
 TEST(ScreenState, SearchesTheWholeTextCaseSensitively) {
