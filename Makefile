@@ -15,6 +15,11 @@ build:
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The daemon on a simulated device (a private mount namespace, so root is
+# needed), through a short scripted session, narrated as it happens.
+demo: build
+	$(BUILD)/tests/e2e/demo/quillon-demo $(BUILD)/quillon
+
 clean:
 	rm -rf $(BUILD)
 

@@ -23,7 +23,9 @@ namespace quillon::e2e {
 class E2eTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (auto why = enter_private_mount_namespace()) GTEST_SKIP() << *why;
+    if (auto why = enter_private_mount_namespace())
+      GTEST_SKIP() << "the simulated device needs root and a private mount namespace (unshare CLONE_NEWNS): "
+                   << *why;
     device_.emplace(daemon_binary(QUILLON_BINARY));
   }
   void TearDown() override { device_.reset(); }

@@ -11,14 +11,12 @@
 namespace quillon::e2e {
 
 std::optional<std::string> enter_private_mount_namespace() {
-  const std::string need =
-      "the simulated device needs root and a private mount namespace (unshare CLONE_NEWNS)";
-  if (::geteuid() != 0) return need + ": not running as root";
-  if (::unshare(CLONE_NEWNS) != 0) return need + ": unshare: " + std::strerror(errno);
+  if (::geteuid() != 0) return "not running as root";
+  if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return need + ": making the mounts private: " + std::strerror(errno);
+    return std::string("making the mounts private: ") + std::strerror(errno);
   if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
-    return need + ": PR_SET_CHILD_SUBREAPER: " + std::strerror(errno);
+    return std::string("PR_SET_CHILD_SUBREAPER: ") + std::strerror(errno);
   return std::nullopt;
 }
 

@@ -9,7 +9,7 @@ namespace quillon::e2e {
 // Moves this process into a mount namespace of its own whose mounts do not
 // propagate to the host, and makes it the reaper of orphaned descendants
 // (scripts the daemon left running). Returns why that is impossible here
-// (not root, unshare refused), or nothing when done. Called again, it
+// ("not running as root", a refused unshare), or nothing when done. Called again, it
 // enters yet another fresh namespace.
 std::optional<std::string> enter_private_mount_namespace();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "harness/device.h"
@@ -40,39 +41,35 @@ long to_long(std::string_view text) {
   return value;
 }
 
+int to_int(std::string_view text) { return static_cast<int>(to_long(text)); }
+
+// What each line of a record sets: "<key> <value>".
+using FieldSetter = void (*)(Call&, const std::string&);
+const std::map<std::string_view, FieldSetter> kRecordFields = {
+    {"arg", [](Call& c, const std::string& v) { c.args.push_back(v); }},
+    {"shell", [](Call& c, const std::string& v) { c.shell.push_back(v); }},
+    {"env.pid", [](Call& c, const std::string& v) { c.pid = v; }},
+    {"env.pkg", [](Call& c, const std::string& v) { c.pkg = v; }},
+    {"env.E2E_INHERITED", [](Call& c, const std::string& v) { c.inherited = v; }},
+    {"env.pid.count", [](Call& c, const std::string& v) { c.pid_count = to_int(v); }},
+    {"env.pkg.count", [](Call& c, const std::string& v) { c.pkg_count = to_int(v); }},
+    {"fd", [](Call& c, const std::string& v) { c.fds.emplace_back(to_int(v), v.substr(v.find(' ') + 1)); }},
+    {"start", [](Call& c, const std::string& v) { c.start = to_long(v); }},
+    {"sigign", [](Call& c, const std::string& v) { c.sigign = v; }},
+    {"sigblk", [](Call& c, const std::string& v) { c.sigblk = v; }},
+    {"cwd", [](Call& c, const std::string& v) { c.cwd = v; }},
+    {"pgid", [](Call& c, const std::string& v) { c.pgid = to_long(v); }},
+    {"process", [](Call& c, const std::string& v) { c.process = to_long(v); }},
+};
+
 Call parse_call(const std::string& record) {
   Call call;
   std::istringstream lines(record);
   for (std::string line; std::getline(lines, line);) {
     const auto space = line.find(' ');
-    const std::string key = line.substr(0, space);
-    const std::string value = space == std::string::npos ? "" : unescape(line.substr(space + 1));
-    if (key == "arg")
-      call.args.push_back(value);
-    else if (key == "shell")
-      call.shell.push_back(value);
-    else if (key == "env.pid")
-      call.pid = value;
-    else if (key == "env.pkg")
-      call.pkg = value;
-    else if (key == "env.E2E_INHERITED")
-      call.inherited = value;
-    else if (key == "env.pid.count")
-      call.pid_count = static_cast<int>(to_long(value));
-    else if (key == "env.pkg.count")
-      call.pkg_count = static_cast<int>(to_long(value));
-    else if (key == "fd")
-      call.fds.emplace_back(static_cast<int>(to_long(value)), value.substr(value.find(' ') + 1));
-    else if (key == "start")
-      call.start = to_long(value);
-    else if (key == "sigign")
-      call.sigign = value;
-    else if (key == "sigblk")
-      call.sigblk = value;
-    else if (key == "cwd")
-      call.cwd = value;
-    else if (key == "pgid")
-      call.pgid = to_long(value);
+    const auto field = kRecordFields.find(std::string_view(line).substr(0, space));
+    if (field != kRecordFields.end())
+      field->second(call, space == std::string::npos ? "" : unescape(line.substr(space + 1)));
   }
   std::sort(call.fds.begin(), call.fds.end());
   return call;
@@ -86,6 +83,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 }  // namespace
+
+Call read_call(const fs::path& record) { return parse_call(read_host_file(record)); }
 
 std::string read_host_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,7 +108,7 @@ Result read_records(const Device& device) {
   std::vector<fs::path> records;
   for (const auto& entry : fs::directory_iterator(device.host_path(paths::kCalls)))
     if (entry.path().extension() == ".rec") records.push_back(entry.path());
-  for (const auto& path : records) result.calls.push_back(parse_call(read_host_file(path)));
+  for (const auto& path : records) result.calls.push_back(read_call(path));
   std::stable_sort(result.calls.begin(), result.calls.end(),
                    [](const Call& a, const Call& b) { return a.start < b.start; });
   // A script started in tick n began after that tick's visible-apps run and

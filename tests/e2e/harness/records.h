@@ -12,6 +12,8 @@ namespace quillon::e2e {
 class Device;
 
 std::string read_host_file(const std::filesystem::path& path);  // empty when missing
+// One record of the profile script.
+Call read_call(const std::filesystem::path& record);
 // Calls (attributed to ticks by their start times), ticks, dumpsys calls,
 // publication snapshots.
 Result read_records(const Device& device);

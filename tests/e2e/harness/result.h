@@ -20,6 +20,7 @@ struct Call {
   std::vector<std::pair<int, std::string>> fds;  // descriptor and what it refers to
   std::string sigign, sigblk, cwd;
   long pgid = 0;
+  long process = 0;  // the recording script's own pid
 
   [[nodiscard]] std::string mode() const { return args.empty() ? "" : args.back(); }
   // "t3 fast pid=103 pkg=app.fast"

@@ -108,10 +108,15 @@ DaemonRun::DaemonRun(Device& device, const Scenario& scenario, const Launch& lau
   // "pid" and "pkg" stand in the daemon's environment already: the scripts
   // must see the daemon's values instead, once each.
   std::vector<std::string> envp = {"PATH=" + launch.path, "E2E_INHERITED=yes", "pid=stale", "pkg=stale"};
+  if (const char* ubsan = std::getenv("UBSAN_OPTIONS")) envp.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
   const long divisor = time_divisor();
   if (accelerated_) {
     envp.push_back("LD_PRELOAD=" + std::string(paths::kShim));
     envp.push_back("QUILLON_E2E_TIME_DIVISOR=" + std::to_string(divisor));
+    // A sanitizer build wants its runtime loaded first; the shim comes before it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    envp.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                   "verify_asan_link_order=0");
   }
 
   if (launch.watch_publication) {

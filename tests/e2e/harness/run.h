@@ -45,6 +45,8 @@ class DaemonRun {
   // False when the daemon ended first or the time ran out.
   bool wait_for_stderr(std::string_view text, int count,
                        std::chrono::seconds timeout = std::chrono::seconds(60));
+  // Whether the daemon has ended (it is reaped then).
+  bool ended() { return reap_daemon(); }
   // The number of ticks begun so far.
   [[nodiscard]] int ticks_begun() const;
   [[nodiscard]] bool accelerated() const { return accelerated_; }

@@ -61,12 +61,14 @@ read -r n < "$S/tick"
 case "$1 $2 $#" in
 "window visible-apps 2")
   n=$((n + 1))
-  echo "$n" > "$S/tick"
-  echo "$n $*" >> "$S/calls.log"
-  echo "$n $(start_time $$) $(ignored_signals) $(zombie_children) $(daemon_descriptors)" >> "$S/ticks.log"
+  # The copies first, the logs next, the counter last: whoever watches the
+  # counter or the tick log finds everything before it complete.
   for f in pkg pid; do
     [ -f "/dev/topapp_rs/$f" ] && cat "/dev/topapp_rs/$f" > "$S/pub.$((n - 1)).$f"
   done
+  echo "$n $*" >> "$S/calls.log"
+  echo "$n $(start_time $$) $(ignored_signals) $(zombie_children) $(daemon_descriptors)" >> "$S/ticks.log"
+  echo "$n" > "$S/tick"
   if [ -f "$T/stop" ]; then
     read -r last < "$T/stop"
     if [ "$n" -gt "$last" ]; then

@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   char cwd[PATH_MAX] = {};
   record << "cwd " << (::getcwd(cwd, sizeof cwd) != nullptr ? escape(cwd) : "?") << '\n';
   record << "pgid " << ::getpgrp() << '\n';
+  record << "process " << ::getpid() << '\n';
 
   const std::string name = start_time(spawned) + "-" + std::to_string(::getpid());
   const std::string temporary = std::string(kCallsDir) + "/." + name;
