@@ -32,6 +32,13 @@ class E2eTest : public testing::Test {
 
   Device& device() { return *device_; }
 
+  // A user-mode emulator runs the child of posix_spawn's vfork as a plain
+  // fork, so the failed exec of a missing program cannot reach the daemon:
+  // it sees a program that started and exited 127.
+  bool spawn_failures_hidden() const { return !device_->binary().emulator.empty(); }
+  static constexpr const char* kSpawnFailuresHidden =
+      "under a user-mode emulator a missing program cannot be told from one that exits 127";
+
   // The invariants every run keeps, whatever the scenario.
   static void expect_clean(const Result& result) {
     EXPECT_THAT(result.violations(), testing::IsEmpty()) << result.report();

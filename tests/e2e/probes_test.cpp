@@ -11,6 +11,7 @@ using e2e::PrintTo;
 // The foreground probe fails silently; the screen probe's failure is fatal
 // before the tick publishes anything.
 TEST_F(E2eTest, DumpsysMissingEndsTheFirstTickBeforeItsPublication) {
+  if (spawn_failures_hidden()) GTEST_SKIP() << kSpawnFailuresHidden;
   device().remove(paths::kDumpsys);
   Launch launch;
   launch.watch_publication = true;

@@ -36,6 +36,7 @@ class StartupFailureTest : public E2eTableTest<StartupFailure> {};
 
 TEST_P(StartupFailureTest, ExitsWithItsLineAtItsStep) {
   const StartupFailure& row = GetParam();
+  if (row.path != Launch{}.path && spawn_failures_hidden()) GTEST_SKIP() << kSpawnFailuresHidden;
   row.setup(device());
   const std::optional<std::string> planted = device().read(paths::kPublicationDir);
   Launch launch;
