@@ -21,7 +21,7 @@ root=$PWD
 seconds=${1:-600}
 build=${FUZZ_BUILD:-build-fuzz}
 fork=${FUZZ_FORK:-1}
-shared=$root/../shared/conformance
+shared=$(cd "$root/.." && pwd)/shared/conformance
 all_targets=(fuzz_config fuzz_toml_differential fuzz_power_config fuzz_top_app fuzz_screen)
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 cores=$(nproc)
@@ -37,8 +37,10 @@ link_seeds() {
   shift
   mkdir -p "$dir"
   for file in "$@"; do
-    name=${file#"$root"/}
-    name=${name#"$shared"/}
+    case $file in
+      "$shared"/*) name=conformance/${file#"$shared"/} ;;
+      *) name=${file#"$root"/} ;;
+    esac
     ln -sf "$file" "$dir/${name//\//_}"
   done
 }

@@ -13,17 +13,18 @@ cd "$(dirname "$0")/.."
 
 asan_suite() {
   local build=${ASAN_BUILD:-build-asan}
-  local flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
-  # Debug keeps assert() on; the -O1 above keeps the run quick.
+  # Debug keeps assert() on; -O1 keeps the run quick. The sanitizer flags
+  # themselves are given target by target (fuzz/sanitizers.cmake).
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_EXE_LINKER_FLAGS="" \
+    -DCMAKE_PROJECT_INCLUDE="$PWD/fuzz/sanitizers.cmake" \
     -DQUILLON_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
-  # Every report aborts the process that found it and fails its test. The
-  # daemon under the end-to-end harness gets a clean environment, hence
-  # these very defaults, which the sanitizers apply by themselves.
+  # A report ends the process that made it and so fails its test. The
+  # daemon under the end-to-end harness runs with a clean environment, so
+  # with the sanitizers' defaults, which also stop at the first report and
+  # look for leaks at exit; its standard error is checked line for line.
   ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
