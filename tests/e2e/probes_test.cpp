@@ -24,6 +24,38 @@ TEST_F(E2eTest, DumpsysMissingEndsTheFirstTickBeforeItsPublication) {
   expect_clean(r);
 }
 
+// Both pipes are read at once: a tool that fills its standard error before
+// it writes its answer does not stall, and its answer counts.
+TEST_F(E2eTest, DumpsysFillingItsErrorPipeFirstIsStillRead) {
+  device().write(paths::kDescriptor, descriptor(false, false));
+  Scenario scenario;
+  scenario.at(1).app("app.perf", 101);
+  scenario.at(2).app("app.fast", 102).run("yes x | head -c 300000 >&9");
+  scenario.stop_after(3);
+  const Result r = run(device(), scenario);
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"
+                                                    "t2 fast pid=102 pkg=app.fast\n"));
+  EXPECT_LT(r.seconds_between_ticks(2, 3), 10.0);
+  expect_clean(r);
+}
+
+// Ill-formed UTF-8 in the tool's output becomes U+FFFD, in the script's
+// "pkg" and in the publication alike.
+TEST_F(E2eTest, IllFormedUtf8FromDumpsysIsReplaced) {
+  Scenario scenario;
+  scenario.at(1).app("app.\xff\xfe", 55);
+  scenario.stop_after(2);
+  const Result r = run(device(), scenario);
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.stopped());
+  const std::string replaced = "app.\xef\xbf\xbd\xef\xbf\xbd";
+  EXPECT_EQ(r.calls_text(), kInitCall + ("t1 balance pid=55 pkg=" + replaced + "\n"));
+  EXPECT_EQ(r.published.at(2), (Publication{replaced, "55"}));
+  expect_clean(r);
+}
+
 struct Hang {
   std::string name;
   std::function<void(TickScript&)> hang;  // in tick 2

@@ -1,6 +1,7 @@
 // The process frame seen from outside: arguments, unusable standard
 // streams, and what the profile scripts get and leave behind.
 #include <algorithm>
+#include <csignal>
 
 #include "e2e_test.h"
 
@@ -18,6 +19,23 @@ TEST_F(E2eTest, ArgumentsAreIgnored) {
   SCOPED_TRACE(r.report());
   EXPECT_TRUE(r.exit.stopped());
   EXPECT_EQ(r.stderr_text, "");
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"));
+  expect_clean(r);
+}
+
+// No handler: a terminating signal ends the daemon at once, without the
+// "Error: " line.
+TEST_F(E2eTest, TerminatingSignalEndsTheDaemonWithoutAMessage) {
+  Scenario scenario;
+  scenario.at(1).app("app.perf", 101);
+  scenario.at(3).run("kill -TERM $PPID");
+  scenario.stop_after(5);
+  const Result r = run(device(), scenario);
+  SCOPED_TRACE(r.report());
+  EXPECT_EQ(r.exit.kind, Exit::Kind::kSignaled);
+  EXPECT_EQ(r.exit.value, SIGTERM);
+  EXPECT_EQ(r.stderr_text, "");
+  EXPECT_EQ(r.ticks_begun(), 3);
   EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"));
   expect_clean(r);
 }

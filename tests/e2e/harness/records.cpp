@@ -109,8 +109,9 @@ Result read_records(const Device& device) {
   for (const auto& entry : fs::directory_iterator(device.host_path(paths::kCalls)))
     if (entry.path().extension() == ".rec") records.push_back(entry.path());
   for (const auto& path : records) result.calls.push_back(read_call(path));
-  std::stable_sort(result.calls.begin(), result.calls.end(),
-                   [](const Call& a, const Call& b) { return a.start < b.start; });
+  std::sort(result.calls.begin(), result.calls.end(), [](const Call& a, const Call& b) {
+    return a.start != b.start ? a.start < b.start : a.process < b.process;
+  });
   // A script started in tick n began after that tick's visible-apps run and
   // before the next one (a whole second of sleep later).
   for (auto& call : result.calls)

@@ -9,7 +9,8 @@
 #   apps, policy   the output of the two calls
 #   action         run at the start of tick n, before answering: device
 #                  changes such as a config edit (the daemon meets an edit
-#                  made here at the start of tick n+1)
+#                  made here at the start of tick n+1); its output is
+#                  dropped, descriptor 9 reaches the daemon's stderr pipe
 #   apps.after     run after the visible-apps answer (to hang, for instance)
 #   policy.after   run after the policy answer
 # and /e2e/ticks/stop holds the last tick: the next visible-apps call kills
@@ -22,7 +23,8 @@
 # 0 is start-up), calls.log (every call with its arguments).
 T=/e2e/ticks
 S=/e2e/state
-exec 2>>"$S/dumpsys.err"
+# The daemon's pipe for standard error stays reachable as descriptor 9.
+exec 9>&2 2>>"$S/dumpsys.err"
 
 after_comm() {
   read -r stat < "/proc/$1/stat" || return 1
