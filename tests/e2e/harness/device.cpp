@@ -62,18 +62,25 @@ Device::Device(DaemonBinary binary) : binary_(std::move(binary)) {
   char name[] = "/tmp/quillon-e2e.XXXXXX";
   if (::mkdtemp(name) == nullptr) throw_os("mkdtemp", errno);
   top_ = name;
-  mount_or_throw("tmpfs", top_, "tmpfs", MS_NOSUID, "mode=0755");
-  root_ = top_ / "root";
-  fs::create_directories(root_);
-  fs::create_directories(output_dir());
-  bind_host_tree();
-  install_tools();
-  write(paths::kDescriptor, descriptor());
-  write(paths::kConfig, ConfigText{}.str());
-  write(paths::kBattery, "Discharging\n");
+  try {
+    mount_or_throw("tmpfs", top_, "tmpfs", MS_NOSUID, "mode=0755");
+    root_ = top_ / "root";
+    fs::create_directories(root_);
+    fs::create_directories(output_dir());
+    bind_host_tree();
+    install_tools();
+    write(paths::kDescriptor, descriptor());
+    write(paths::kConfig, ConfigText{}.str());
+    write(paths::kBattery, "Discharging\n");
+  } catch (...) {
+    remove_top();  // no destructor runs for a half-built device
+    throw;
+  }
 }
 
-Device::~Device() {
+Device::~Device() { remove_top(); }
+
+void Device::remove_top() {
   ::umount2(top_.c_str(), MNT_DETACH);
   ::rmdir(top_.c_str());
 }

@@ -53,6 +53,7 @@ class Device {
 
  private:
   void bind_host_tree();
+  void remove_top();
   void install_tools();
 
   DaemonBinary binary_;
