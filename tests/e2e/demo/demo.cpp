@@ -81,19 +81,20 @@ class Narrator {
   }
 
   void look() {
-    // A retry message means that the next tick has begun with a reload,
-    // before any of its probes: the open tick is over. The counter is read
-    // first, so that a message counted against it came before the next
-    // tick's probes.
-    const int counter = std::atoi(device_.read(std::string(paths::kState) + "/tick").value_or("0").c_str());
     const std::vector<std::string> lines = new_stderr_lines();
-    Result now = read_records(device_);
+    const Result now = read_records(device_);
+    const int begun = now.ticks_begun();
+    // A retry message comes from the reload at the start of a tick, before
+    // its probes: if the open tick had its probes already, it is over.
     for (const std::string& line : lines) {
-      if (line.find("retrying") != std::string::npos && counter == open_tick_) next_tick(now, true);
+      if (line.find("retrying") != std::string::npos && !reloading_) {
+        next_tick(now, begun == open_tick_);
+        reloading_ = true;
+      }
       std::cout << "           stderr     " << line << "\n";
     }
-    now = read_records(device_);
-    while (open_tick_ < now.ticks_begun() && open_tick_ < kLastTick) next_tick(now, false);
+    if (begun >= open_tick_) reloading_ = false;
+    while (open_tick_ < begun && open_tick_ < kLastTick) next_tick(now, false);
     print_calls(now);
     std::cout.flush();
   }
@@ -146,7 +147,8 @@ class Narrator {
 
   Device& device_;
   std::map<int, std::string> story_;
-  int open_tick_ = 0;  // 0: start-up
+  int open_tick_ = 0;       // 0: start-up
+  bool reloading_ = false;  // the open tick began with a reload, its probes not seen yet
   std::set<long> printed_calls_;
   size_t stderr_offset_ = 0;
 };
