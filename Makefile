@@ -42,3 +42,18 @@ asan:
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
+
+# The full soak: 100,000 ticks of the daemon on the simulated device, both
+# sessions side by side (about a quarter of an hour; root needed). `make
+# check` runs a short form of it. `make tick-cost` measures a tick of the
+# daemon against the floor of its system calls.
+SOAK_TICKS ?= 100000
+.PHONY: soak tick-cost
+soak: build
+	@pids=; for row in strict_and_pedestal lenient_no_pedestal; do \
+	  QUILLON_SOAK_TICKS=$(SOAK_TICKS) $(BUILD)/tests/hardening/hardening_test \
+	    --gtest_filter="*SoakTest*/$$row" & pids="$$pids $$!"; \
+	done; status=0; for pid in $$pids; do wait $$pid || status=1; done; exit $$status
+
+tick-cost: build
+	bench/tick_cost/tick_cost.sh $(BUILD)
