@@ -2,9 +2,12 @@
 // accept or both refuse, and what both accept must be the same value tree.
 // The few places where toml++ is known to be the one that is wrong are
 // excused in toml_differential_known.md and in excused() below.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "toml/parser.h"
@@ -53,33 +56,87 @@ std::string quoted(std::string_view text) {
 }
 
 // toml++ takes these code points for white space, which in TOML is only
-// space and tab, and so goes on trimming through them (and the blanks and
-// line ends after them) after a line-ending backslash in a multi-line basic
-// string. Strings that agree once every such run is cut out agree.
-std::string without_their_space(std::string_view text) {
-  static constexpr std::string_view kTheirSpace[] = {
-      "\u00A0", "\u1680", "\u180E", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
-      "\u2007", "\u2008", "\u2009", "\u200A", "\u200B", "\u202F", "\u205F", "\u2060", "\u3000", "\uFEFF"};
-  const auto their_space_at = [&](size_t at) -> size_t {
-    for (const std::string_view space : kTheirSpace) {
-      if (text.substr(at).starts_with(space)) return space.size();
-    }
-    return 0;
-  };
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    size_t skip = their_space_at(at);
-    if (skip == 0) {
-      out += text[at++];
+// space and tab, and so trims them too after a line-ending backslash in a
+// multi-line basic string (and goes on trimming after them).
+constexpr std::string_view kTheirSpace[] = {
+    "\u00A0", "\u1680", "\u180E", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+    "\u2007", "\u2008", "\u2009", "\u200A", "\u200B", "\u202F", "\u205F", "\u2060", "\u3000", "\uFEFF"};
+
+// The \uXXXX escape of the code point of toml++'s extra white space at
+// text[at], or empty.
+std::string their_space_escape(std::string_view text, size_t at) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const std::string_view space : kTheirSpace) {
+    if (!text.substr(at).starts_with(space)) continue;
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(space[i])); };
+    const uint32_t cp = space.size() == 2
+                            ? ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F)
+                            : ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    return {'\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 0xF], kHex[(cp >> 4) & 0xF], kHex[cp & 0xF]};
+  }
+  return {};
+}
+
+// Where a line-ending backslash's trimming stops at one of those code
+// points, in the multi-line basic string text[begin, end), writes the code
+// point as its escape instead: the same value for a faithful reader, and one
+// that toml++ does not trim. Returns whether anything changed.
+bool escape_their_space(std::string_view text, size_t begin, size_t end, std::string& out) {
+  bool changed = false;
+  size_t i = begin;
+  while (i < end) {
+    if (text[i] != '\\') {
+      out += text[i++];
       continue;
     }
-    while (skip > 0) {
-      at += skip;
-      skip = at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos
-                 ? 1
-                 : their_space_at(at);
+    size_t j = i + 1;
+    while (j < end && (text[j] == ' ' || text[j] == '\t')) ++j;
+    if (j == end || (text[j] != '\n' && text[j] != '\r')) {  // an escape: keep it whole
+      out.append(text.substr(i, std::min<size_t>(2, end - i)));
+      i += 2;
+      continue;
+    }
+    while (j < end && std::string_view(" \t\r\n").find(text[j]) != std::string_view::npos) ++j;
+    out.append(text.substr(i, j - i));
+    i = j;
+    if (const std::string escape = their_space_escape(text, i); !escape.empty()) {
+      out += escape;
+      i += text.substr(i, 3)[0] == '\xC2' ? 2 : 3;
+      changed = true;
     }
   }
+  return changed;
+}
+
+void multiline_basic_strings(const ours::Document& doc, const ours::Value& value,
+                             std::vector<ours::Span>& found) {
+  if (value.is_table()) {
+    for (const auto& member : doc.members(value)) multiline_basic_strings(doc, member.value, found);
+  } else if (value.is_array()) {
+    for (const auto& item : doc.items(value)) multiline_basic_strings(doc, item, found);
+  } else if (value.is_string() && value.has_span() &&
+             doc.text().substr(value.span().begin).starts_with("\"\"\"")) {
+    found.push_back(value.span());
+  }
+}
+
+// The text with toml++'s trimming fault written around (see above), or
+// nothing when the text does not meet it.
+std::optional<std::string> around_their_trimming(const ours::Document& doc) {
+  std::vector<ours::Span> strings;
+  multiline_basic_strings(doc, doc.root(), strings);
+  std::sort(strings.begin(), strings.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
+  const std::string_view text = doc.text();
+  std::string out;
+  size_t copied = 0;
+  bool changed = false;
+  for (const ours::Span& span : strings) {
+    out.append(text.substr(copied, span.begin - copied));
+    changed = escape_their_space(text, span.begin, span.end, out) || changed;
+    copied = span.end;
+  }
+  if (!changed) return std::nullopt;
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -164,8 +221,7 @@ std::string compare(const ours::Document& doc, const ours::Value& value, const :
     case ours::Type::string: {
       const auto* s = node.as_string();
       if (!s) return differ("ours is a string");
-      if (s->get() != doc.string(value) &&
-          without_their_space(s->get()) != without_their_space(doc.string(value))) {
+      if (s->get() != doc.string(value)) {
         return where + "strings differ: ours " + quoted(doc.string(value)) + ", toml++ " + quoted(s->get());
       }
       return {};
@@ -271,6 +327,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!mine) return 0;
   const std::string diff = compare(*mine, mine->root(), theirs.table(), "");
-  check(diff.empty(), "the value trees differ", diff);
-  return 0;
+  if (diff.empty()) return 0;
+  // The one excused difference of trees: toml++'s trimming, which the text
+  // with those code points escaped must undo exactly.
+  if (const auto rewritten = around_their_trimming(*mine)) {
+    const ::toml::parse_result again = ::toml::parse(*rewritten);
+    if (again && compare(*mine, mine->root(), again.table(), "").empty()) return 0;
+  }
+  broken("the value trees differ", diff);
 }
