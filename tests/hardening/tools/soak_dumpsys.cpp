@@ -13,12 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "soak/plan.h"
 
@@ -124,6 +126,21 @@ int descriptors_of(pid_t pid, std::string& targets) {
   return count;
 }
 
+// " 3=pipe:[123] 4=anon_inode:inotify" -> "anon_inode:inotify pipe", sorted.
+std::string kinds_of(const std::string& targets) {
+  std::vector<std::string> kinds;
+  for (size_t at = targets.find('='); at != std::string::npos; at = targets.find('=', at + 1)) {
+    const size_t end = targets.find(' ', at);
+    std::string kind = targets.substr(at + 1, end - at - 1);
+    kind = kind.substr(0, kind.find(":["));
+    kinds.push_back(kind);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  std::string out;
+  for (const auto& kind : kinds) out += kind + " ";
+  return out;
+}
+
 // The daemon's finished but unreaped children, by pid (this process aside).
 std::string zombies_of(pid_t daemon, int& count) {
   const std::string parent = std::to_string(daemon);
@@ -175,10 +192,12 @@ void record_tick(int64_t n) {
     targets.clear();
     descriptors = descriptors_of(daemon, targets);
   }
-  // What the descriptors are, whenever that changes: for the report of a
-  // failure, without a line of them for every tick.
-  if (targets != read_file(kPreviousFds)) {
-    write_file(kPreviousFds, targets);
+  // What the descriptors are, whenever their kinds change (pipes and
+  // instances are new in every tick): for the report of a failure, without
+  // a line of them for every tick.
+  const std::string kinds = kinds_of(targets);
+  if (kinds != read_file(kPreviousFds)) {
+    write_file(kPreviousFds, kinds);
     write_file(kFdsLog, std::to_string(n) + targets + "\n", O_APPEND);
   }
   const std::string line = std::to_string(n) + " " + std::to_string(stat_field(own, 22)) + " " +
