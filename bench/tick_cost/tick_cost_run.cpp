@@ -180,7 +180,8 @@ std::string calls_of_window(const std::string& trace, long first_tick, long tick
 
 int run(const Options& o) {
   if (auto why = enter_private_mount_namespace()) {
-    std::cerr << "tick_cost_run: skipped: " << *why << "\n";
+    std::cerr << "tick_cost_run: skipped: the simulated device needs root and a private mount namespace: "
+              << *why << "\n";
     return 77;
   }
   const bool accelerated = !o.real_speed;

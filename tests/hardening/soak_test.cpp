@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -185,7 +185,9 @@ class SoakTest : public e2e::E2eTableTest<SoakRow> {
   // A long run keeps its device off the host's /tmp: a clean-up of leftover
   // device directories there would unmount it from under the daemon.
   void SetUp() override {
-    if (auto why = e2e::enter_private_mount_namespace()) GTEST_SKIP() << *why;
+    if (auto why = e2e::enter_private_mount_namespace())
+      GTEST_SKIP() << "the simulated device needs root and a private mount namespace (unshare CLONE_NEWNS): "
+                   << *why;
     if (::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
       GTEST_SKIP() << "cannot mount a private /tmp: " << std::strerror(errno);
     e2e::E2eTableTest<SoakRow>::SetUp();
