@@ -1,6 +1,7 @@
 #include "os/process_setup.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <csignal>
@@ -20,6 +21,11 @@ void set_up_process() {
   // An ignored SIGCHLD, inherited from whoever started us, would make the
   // kernel discard our children's exit and break every wait for dumpsys.
   (void)::signal(SIGCHLD, SIG_DFL);
+  // glibc raises its mmap threshold each time a large block is freed, after
+  // which the next large blocks come from the heap and stay resident. A
+  // fixed threshold lets one megabyte-sized dumpsys answer go back to the
+  // kernel once it is released, instead of weeks of holding it.
+  (void)::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 }  // namespace quillon

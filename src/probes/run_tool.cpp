@@ -89,6 +89,7 @@ Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOu
   out->write_end.reset();
   err->write_end.reset();
 
+  output.release_if_large();
   output.raw.clear();
   int drain_error = 0;
   const Drain drained = drain_pipes(out->read_end, err->read_end, output.raw, timeout, drain_error);

@@ -14,10 +14,18 @@ namespace quillon {
 inline constexpr std::chrono::milliseconds kToolTimeout{30'000};
 
 // Buffers kept from one run to the next so that a tick allocates nothing
-// once they have grown to the tool's usual output size.
+// once they have grown to the tool's usual output size. A buffer that one
+// unusual answer blew up is given back at the next run, not kept for weeks.
 struct ToolOutput {
+  static constexpr size_t kKeptCapacity = 256 * 1024;
+
   std::string raw;
   std::string decoded;
+
+  void release_if_large() {
+    if (raw.capacity() > kKeptCapacity) std::string().swap(raw);
+    if (decoded.capacity() > kKeptCapacity) std::string().swap(decoded);
+  }
 };
 
 // argv is NULL-terminated and holds the program name first. Returns the
