@@ -17,7 +17,7 @@ inline constexpr std::chrono::milliseconds kToolTimeout{30'000};
 // once they have grown to the tool's usual output size. A buffer that one
 // unusual answer blew up is given back at the next run, not kept for weeks.
 struct ToolOutput {
-  static constexpr size_t kKeptCapacity = 256 * 1024;
+  static constexpr size_t kKeptCapacity = size_t{256} * 1024;
 
   std::string raw;
   std::string decoded;

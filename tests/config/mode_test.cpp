@@ -6,7 +6,8 @@ namespace quillon {
 namespace {
 
 TEST(Mode, NamesInOrderAndRoundTrip) {
-  const std::string_view names[] = {"init", "standby", "powersave", "balance", "performance", "fast", "pedestal"};
+  const std::string_view names[] = {"init",        "standby", "powersave", "balance",
+                                    "performance", "fast",    "pedestal"};
   static_assert(sizeof(Mode) == 1);
   for (uint8_t value = 0; value < 7; ++value) {
     const auto mode = static_cast<Mode>(value);
@@ -16,8 +17,8 @@ TEST(Mode, NamesInOrderAndRoundTrip) {
 }
 
 TEST(Mode, OnlyTheExactNameIsAccepted) {
-  for (const std::string_view text : {"Balance", "BALANCE", " balance", "balance ", "balance\n", "", "2", "bal",
-                                      "balanced"}) {
+  for (const std::string_view text :
+       {"Balance", "BALANCE", " balance", "balance ", "balance\n", "", "2", "bal", "balanced"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(mode_from_name(text).error().description, "illegal Mode");
   }

@@ -61,8 +61,10 @@ struct RowName {
 
 // ... and print as their name, not as bytes, in test listings.
 template <class Row>
-requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+  requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
 
 inline constexpr const char* kInitCall = "t0 init pid=-1 pkg=\n";
 

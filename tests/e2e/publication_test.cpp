@@ -14,7 +14,7 @@ namespace {
 using e2e::PrintTo;
 
 struct stat stat_of(Device& device, std::string_view path) {
-  struct stat st {};
+  struct stat st{};
   if (::lstat(device.host_path(path).c_str(), &st) != 0) ADD_FAILURE() << "no " << path;
   return st;
 }

@@ -1,10 +1,10 @@
 #include "os/sleep.h"
 
+#include <gtest/gtest.h>
 #include <sys/time.h>
 
 #include <chrono>
 #include <csignal>
-#include <gtest/gtest.h>
 
 namespace quillon {
 namespace {
@@ -12,11 +12,12 @@ namespace {
 void ignore_alarm(int /*signal*/) {}
 
 TEST(Sleep, AnInterruptedSleepStillLastsTheFullSecond) {
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = ignore_alarm;  // no SA_RESTART: nanosleep returns EINTR
-  struct sigaction previous {};
+  struct sigaction previous{};
   ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
-  itimerval timer{.it_interval = {.tv_sec = 0, .tv_usec = 100'000}, .it_value = {.tv_sec = 0, .tv_usec = 100'000}};
+  itimerval timer{.it_interval = {.tv_sec = 0, .tv_usec = 100'000},
+                  .it_value = {.tv_sec = 0, .tv_usec = 100'000}};
   ASSERT_EQ(::setitimer(ITIMER_REAL, &timer, nullptr), 0);
 
   const auto start = std::chrono::steady_clock::now();

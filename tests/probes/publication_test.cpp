@@ -31,7 +31,7 @@ TEST_F(PublicationTest, NewDirectoryAndFilesAreWritableByTheOwnerOnly) {
   create_publication_dir(paths);
   ASSERT_TRUE(publish_top_app(paths, TopApp{"a", 1}).has_value());
   ::umask(old_mask);
-  struct stat info {};
+  struct stat info{};
   ASSERT_EQ(::stat(paths.dir.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
   ASSERT_EQ(::stat(paths.pkg.c_str(), &info), 0);
@@ -43,7 +43,7 @@ TEST_F(PublicationTest, ExistingFilesKeepTheirMode) {
   ASSERT_TRUE(publish_top_app(paths, TopApp{"a", 1}).has_value());
   ASSERT_EQ(::chmod(paths.pid.c_str(), 0600), 0);
   ASSERT_TRUE(publish_top_app(paths, TopApp{"b", 2}).has_value());
-  struct stat info {};
+  struct stat info{};
   ASSERT_EQ(::stat(paths.pid.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
