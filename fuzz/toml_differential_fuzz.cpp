@@ -1,7 +1,8 @@
 // The same bytes through our TOML reader and through toml++: both must
 // accept or both refuse, and what both accept must be the same value tree.
 // The few places where toml++ is known to be the one that is wrong are
-// excused in toml_differential_known.md and in excused() below.
+// listed in toml_differential_known.md and excused below, each as narrowly
+// as it can be told apart.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,19 +63,22 @@ constexpr std::string_view kTheirSpace[] = {
     "\u00A0", "\u1680", "\u180E", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
     "\u2007", "\u2008", "\u2009", "\u200A", "\u200B", "\u202F", "\u205F", "\u2060", "\u3000", "\uFEFF"};
 
-// The \uXXXX escape of the code point of toml++'s extra white space at
-// text[at], or empty.
-std::string their_space_escape(std::string_view text, size_t at) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+// The one of those code points that text[at] begins with, or empty.
+std::string_view their_space_at(std::string_view text, size_t at) {
   for (const std::string_view space : kTheirSpace) {
-    if (!text.substr(at).starts_with(space)) continue;
-    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(space[i])); };
-    const uint32_t cp = space.size() == 2
-                            ? ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F)
-                            : ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    return {'\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 0xF], kHex[(cp >> 4) & 0xF], kHex[cp & 0xF]};
+    if (text.substr(at).starts_with(space)) return space;
   }
   return {};
+}
+
+// The \uXXXX escape of a two- or three-byte UTF-8 sequence.
+std::string escape_of(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(utf8[i])); };
+  const uint32_t cp = utf8.size() == 2
+                          ? ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F)
+                          : ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+  return {'\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 0xF], kHex[(cp >> 4) & 0xF], kHex[cp & 0xF]};
 }
 
 // Where a line-ending backslash's trimming stops at one of those code
@@ -99,9 +103,9 @@ bool escape_their_space(std::string_view text, size_t begin, size_t end, std::st
     while (j < end && std::string_view(" \t\r\n").find(text[j]) != std::string_view::npos) ++j;
     out.append(text.substr(i, j - i));
     i = j;
-    if (const std::string escape = their_space_escape(text, i); !escape.empty()) {
-      out += escape;
-      i += text.substr(i, 3)[0] == '\xC2' ? 2 : 3;
+    if (const std::string_view space = their_space_at(text, i); !space.empty()) {
+      out += escape_of(space);
+      i += space.size();
       changed = true;
     }
   }
