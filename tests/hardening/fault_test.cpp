@@ -13,6 +13,7 @@
 #include "device_agent.h"
 #include "e2e_test.h"
 #include "harness/records.h"
+#include "support/sanitizers.h"
 
 namespace quillon::hardening {
 namespace {
@@ -167,6 +168,10 @@ TEST_P(BigAnswerTest, LeavesNoMemoryHeldAfterItsTick) {
   ASSERT_TRUE(r.exit.stopped()) << r.exit.text();
   std::map<int, long> anon = anonymous_memory(device());
   ASSERT_TRUE(anon.contains(2) && anon.contains(6));
+  if (quillon::build_info::kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back by design; RssAnon " << anon[2] << " -> "
+                 << anon[6] << " kB";
+  }
   EXPECT_LE(anon[6] - anon[2], 1024) << "RssAnon " << anon[2] << " kB before the big answer, " << anon[4]
                                      << " kB after it, " << anon[6] << " kB three ticks later";
 }
