@@ -183,17 +183,6 @@ struct SoakRow {
 
 class SoakTest : public e2e::E2eTableTest<SoakRow> {
  protected:
-  // A long run keeps its device off the host's /tmp: a clean-up of leftover
-  // device directories there would unmount it from under the daemon.
-  void SetUp() override {
-    if (auto why = e2e::enter_private_mount_namespace())
-      GTEST_SKIP() << "the simulated device needs root and a private mount namespace (unshare CLONE_NEWNS): "
-                   << *why;
-    if (::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
-      GTEST_SKIP() << "cannot mount a private /tmp: " << std::strerror(errno);
-    e2e::E2eTableTest<SoakRow>::SetUp();
-  }
-
   void install_soak(const Settings& settings, uint64_t seed) {
     e2e::Device& d = device();
     d.write(paths::kDumpsys, read_binary(QUILLON_SOAK_DUMPSYS), 0755);
