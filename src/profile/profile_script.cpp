@@ -18,7 +18,10 @@ bool starts_with_name(const char* entry, std::string_view name) {
 
 // The inherited environment, less any "pid" and "pkg", plus our own two.
 std::vector<char*> script_environment(std::string& pid_entry, std::string& pkg_entry) {
+  size_t inherited = 0;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) ++inherited;
   std::vector<char*> env;
+  env.reserve(inherited + 3);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     if (starts_with_name(*entry, "pid") || starts_with_name(*entry, "pkg")) continue;
     env.push_back(*entry);
@@ -40,14 +43,19 @@ std::string decimal(int32_t value) {
 
 Result<> run_profile_script(int32_t pid, std::string_view package, Mode mode, const PowerConfig& descriptor,
                             const char* shell) {
-  std::string command = descriptor.entry;
+  const std::string_view name = mode_name(mode);
+  std::string command;
+  command.reserve(descriptor.entry.size() + 1 + name.size());
+  command += descriptor.entry;
   command += ' ';
-  command += mode_name(mode);
+  command += name;
   if (command.find('\0') != std::string::npos || package.find('\0') != std::string_view::npos) {
     return fail(std::string(kNulByte));
   }
   std::string pid_entry = "pid=" + decimal(pid);
-  std::string pkg_entry = "pkg=";
+  std::string pkg_entry;
+  pkg_entry.reserve(4 + package.size());
+  pkg_entry += "pkg=";
   pkg_entry += package;
   std::vector<char*> env = script_environment(pid_entry, pkg_entry);
 
