@@ -4,9 +4,8 @@
 #   asan  the whole test suite, the end-to-end tests included, built with
 #         clang-19 under AddressSanitizer and UndefinedBehaviorSanitizer in
 #         build-asan; any report (a leak included) fails it.
-#   fuzz  every fuzz target for CI_FUZZ_SECONDS (default 60) each, at most
-#         as many at once as there are cores, so that the time per target
-#         stays fixed however small the machine (fuzz/run.sh).
+#   fuzz  every fuzz target for CI_FUZZ_SECONDS (default 60) each, all at
+#         once (fuzz/run.sh).
 #   all   both, in that order (the default; what CI runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +30,11 @@ asan_suite() {
 }
 
 short_fuzz() {
-  fuzz/run.sh "${CI_FUZZ_SECONDS:-60}"
+  # All targets side by side, whatever the core count: a minute of wall time
+  # each keeps the whole CI run within its budget on a two-core machine, at
+  # the price of fewer executions there. Inputs take microseconds, so the
+  # one-second limit per input still has a wide margin.
+  FUZZ_JOBS=${FUZZ_JOBS:-5} fuzz/run.sh "${CI_FUZZ_SECONDS:-60}"
 }
 
 case ${1:-all} in
