@@ -83,6 +83,11 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+size_t utf8_sequence_length(std::string_view text, size_t pos) {
+  size_t prefix = 0;
+  return sequence_length(text.substr(pos), prefix);
+}
+
 void append_utf8(std::string& out, uint32_t code_point) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);

@@ -13,6 +13,10 @@ inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid U
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Length of the well-formed sequence starting at text[pos], or 0 when the
+// sequence there is ill-formed.
+size_t utf8_sequence_length(std::string_view text, size_t pos);
+
 // Appends the encoding of one Unicode scalar value.
 void append_utf8(std::string& out, uint32_t code_point);
 
