@@ -36,17 +36,18 @@ Result<size_t> read_some(int fd, char* buffer, size_t capacity) {
   }
 }
 
+Result<size_t> read_append(int fd, std::string& out, size_t chunk) {
+  const size_t old_size = out.size();
+  out.resize(old_size + chunk);
+  auto n = read_some(fd, out.data() + old_size, chunk);
+  out.resize(old_size + n.value_or(0));
+  return n;
+}
+
 Result<> read_to_end(int fd, std::string& out) {
-  constexpr size_t kChunk = 4096;
   for (;;) {
-    const size_t old_size = out.size();
-    out.resize(old_size + kChunk);
-    auto n = read_some(fd, out.data() + old_size, kChunk);
-    if (!n) {
-      out.resize(old_size);
-      return std::unexpected(std::move(n.error()));
-    }
-    out.resize(old_size + *n);
+    auto n = read_append(fd, out);
+    if (!n) return std::unexpected(std::move(n.error()));
     if (*n == 0) return {};
   }
 }

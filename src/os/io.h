@@ -18,6 +18,10 @@ Result<> write_all(int fd, std::string_view data);
 // stopping for, and there is nowhere left to report it.
 void write_best_effort(int fd, std::string_view data);
 
+// One read of at most `chunk` bytes, appended to out. Returns the number of
+// bytes read, 0 at end of file.
+Result<size_t> read_append(int fd, std::string& out, size_t chunk = 4096);
+
 // Reads until end of file, appending to out.
 Result<> read_to_end(int fd, std::string& out);
 

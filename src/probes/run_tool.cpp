@@ -35,14 +35,19 @@ int64_t monotonic_ms() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-// Appends one read's worth from fd to sink (or drops it when sink is null).
-// Returns false at end of file or on a read error, which also ends the pipe.
-bool drain_once(int fd, std::string* sink) {
+// One read's worth from fd into sink. Returns false at end of file or on a
+// read error, which also ends the pipe.
+bool drain_once(int fd, std::string& sink) {
+  auto n = read_append(fd, sink);
+  return n && *n != 0;
+}
+
+// The same for the tool's standard error, which nobody reads: into a buffer
+// on the stack, so that a chatty tool costs no allocation.
+bool discard_once(int fd) {
   std::array<char, 4096> chunk;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   auto n = read_some(fd, chunk.data(), chunk.size());
-  if (!n || *n == 0) return false;
-  if (sink != nullptr) sink->append(chunk.data(), *n);
-  return true;
+  return n && *n != 0;
 }
 
 enum class Drain : uint8_t { finished, timed_out, failed };
@@ -62,8 +67,8 @@ Drain drain_pipes(UniqueFd& out, UniqueFd& err, std::string& sink, std::chrono::
       error = errno;
       return Drain::failed;
     }
-    if (fds[0].revents != 0 && !drain_once(out.get(), &sink)) out.reset();
-    if (fds[1].revents != 0 && !drain_once(err.get(), nullptr)) err.reset();
+    if (fds[0].revents != 0 && !drain_once(out.get(), sink)) out.reset();
+    if (fds[1].revents != 0 && !discard_once(err.get())) err.reset();
   }
   return Drain::finished;
 }
