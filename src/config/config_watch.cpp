@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "config/messages.h"
 #include "os/io.h"
@@ -15,7 +14,6 @@ namespace quillon {
 namespace {
 
 constexpr uint32_t kWatchMask = IN_MODIFY | IN_CLOSE_WRITE;
-constexpr size_t kEventHeader = sizeof(inotify_event);
 
 }  // namespace
 
@@ -31,15 +29,9 @@ std::expected<ConfigWatch, WatchError> open_config_watch(const char* config_path
 bool config_changed(const ConfigWatch& watch, EventBuffer& buffer) {
   buffer.fill(0);
   const ssize_t n = ::read(watch.instance.get(), buffer.data(), buffer.size());
-  if (n <= 0) return false;
-  size_t records = 0;
-  for (size_t offset = 0; offset + kEventHeader <= static_cast<size_t>(n);) {
-    inotify_event header{};
-    std::memcpy(&header, buffer.data() + offset, kEventHeader);
-    offset += kEventHeader + header.len;
-    ++records;
-  }
-  return records > 0;
+  // The kernel hands out whole records only, so any bytes at all hold at
+  // least one event; which kind does not matter.
+  return n > 0;
 }
 
 Result<> renew_config_watch(ConfigWatch& watch, const char* config_path) {
