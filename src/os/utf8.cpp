@@ -108,10 +108,6 @@ void append_utf8(std::string& out, uint32_t code_point) {
 
 void decode_utf8_lossy_into(std::string_view bytes, std::string& out) {
   out.clear();
-  if (is_valid_utf8(bytes)) {
-    out.assign(bytes);
-    return;
-  }
   out.reserve(bytes.size() + 16);
   size_t i = 0;
   while (i < bytes.size()) {

@@ -21,7 +21,8 @@ size_t utf8_sequence_length(std::string_view text, size_t pos);
 void append_utf8(std::string& out, uint32_t code_point);
 
 // Replaces each ill-formed sequence (its maximal subpart, as Unicode
-// recommends) by U+FFFD. Returns the input unchanged when it is valid.
+// recommends) by U+FFFD; valid input comes out unchanged. Callers that can
+// use the input itself when it is valid check that first (is_valid_utf8).
 std::string decode_utf8_lossy(std::string_view bytes);
 void decode_utf8_lossy_into(std::string_view bytes, std::string& out);
 
