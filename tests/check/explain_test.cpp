@@ -34,8 +34,8 @@ TEST(Explain, ChoosesTheDaemonsModeInEverySituation) {
           const auto daemon = decide_mode(package, screen_on, config, features, battery.c_str(), buffer);
           ASSERT_TRUE(daemon) << daemon.error().description;
           EXPECT_EQ(explain(package, screen_on, charging, config, features).mode, *daemon)
-              << "package '" << package << "' screen " << screen_on << " charging " << charging << " pedestal "
-              << pedestal;
+              << "package '" << package << "' screen " << screen_on << " charging " << charging
+              << " pedestal " << pedestal;
         }
       }
     }
@@ -61,7 +61,8 @@ TEST(Explain, NamesTheRuleThatChose) {
   };
   const Config config = sample_config();
   for (const Row& row : rows) {
-    const Explanation why = explain(row.package, row.screen_on, row.charging, config, {.strict = false, .pedestal = row.pedestal});
+    const Explanation why = explain(row.package, row.screen_on, row.charging, config,
+                                    {.strict = false, .pedestal = row.pedestal});
     EXPECT_EQ(source_name(why.source), source_name(row.source)) << row.reason;
     EXPECT_EQ(why.reason, row.reason);
   }

@@ -58,15 +58,16 @@ TEST_F(Forms, SetupReportsEachCheck) {
   dir_.write(std::string(kConfigDir) + "/config.toml", kValidConfig);
   output = run(options);
   EXPECT_EQ(output.status, 0);
-  EXPECT_EQ(output.stream(false),
-            R"j({"ok":true,"kind":"setup","checks":[{"what":"descriptor","path":")j" + root() +
-                R"j(/data/powercfg.json","ok":true,"entry":"/data/p.sh --quiet","strict":false,"pedestal":true},)j"
-                R"j({"what":"script","path":")j" +
-                root() + R"j(/data/p.sh","ok":true},{"what":"config","path":")j" + root() + "/" + kConfigDir +
-                R"j(/config.toml","ok":true,"onscreen_mode":"balance","offscreen_mode":"powersave",)j"
-                R"j("counts":{"powersave":1,"balance":0,"performance":1,"fast":1},)j"
-                R"j("apps":{"a":"fast","b":"powersave","c":"performance"}}]})j"
-                "\n");
+  EXPECT_EQ(
+      output.stream(false),
+      R"j({"ok":true,"kind":"setup","checks":[{"what":"descriptor","path":")j" + root() +
+          R"j(/data/powercfg.json","ok":true,"entry":"/data/p.sh --quiet","strict":false,"pedestal":true},)j"
+          R"j({"what":"script","path":")j" +
+          root() + R"j(/data/p.sh","ok":true},{"what":"config","path":")j" + root() + "/" + kConfigDir +
+          R"j(/config.toml","ok":true,"onscreen_mode":"balance","offscreen_mode":"powersave",)j"
+          R"j("counts":{"powersave":1,"balance":0,"performance":1,"fast":1},)j"
+          R"j("apps":{"a":"fast","b":"powersave","c":"performance"}}]})j"
+          "\n");
 
   // In text, each problem in words and then the daemon's line for it.
   fs::permissions(dir_.file("data/p.sh"), fs::perms::owner_read);
@@ -74,13 +75,15 @@ TEST_F(Forms, SetupReportsEachCheck) {
   output = run(options);
   EXPECT_EQ(output.status, 1);
   ASSERT_EQ(output.pieces.size(), 4u);
-  EXPECT_EQ(output.pieces[1].text, "script FAILED: the profile script " + root() + "/data/p.sh is not executable\n");
+  EXPECT_EQ(output.pieces[1].text,
+            "script FAILED: the profile script " + root() + "/data/p.sh is not executable\n");
   EXPECT_FALSE(output.pieces[1].to_stderr);
   EXPECT_EQ(output.pieces[2].text, "Error: Permission denied (os error 13)\n");
   EXPECT_TRUE(output.pieces[2].to_stderr);
-  EXPECT_EQ(output.pieces[3].text, "config ok: " + root() + "/" + kConfigDir +
-                                       "/config.toml: onscreen_mode balance, offscreen_mode powersave; packages: "
-                                       "powersave 1, balance 0, performance 1, fast 1\n");
+  EXPECT_EQ(output.pieces[3].text,
+            "config ok: " + root() + "/" + kConfigDir +
+                "/config.toml: onscreen_mode balance, offscreen_mode powersave; packages: "
+                "powersave 1, balance 0, performance 1, fast 1\n");
 }
 
 TEST_F(Forms, FileFormsGiveTheDaemonsLineAndItsPlace) {
@@ -92,19 +95,21 @@ TEST_F(Forms, FileFormsGiveTheDaemonsLineAndItsPlace) {
   EXPECT_EQ(output.status, 1);
   EXPECT_EQ(output.stream(true),
             "Error: TOML parse error at line 2, column 17\n  |\n2 | onscreen_mode = balance\n"
-            "  |                 ^\ninvalid value\nexpected string, integer, float, boolean, date-time, `[`, `{`\n\n");
+            "  |                 ^\ninvalid value\nexpected string, integer, float, boolean, date-time, `[`, "
+            "`{`\n\n");
   options.json = true;
   output = run(options);
   EXPECT_EQ(output.stream(true), "");
-  EXPECT_EQ(output.stream(false),
-            R"j({"ok":false,"kind":"config","path":")j" + file +
-                R"j(","error":"TOML parse error at line 2, column 17\n  |\n2 | onscreen_mode = balance\n  |)j"
-                R"j(                 ^\ninvalid value\nexpected string, integer, float, boolean, date-time, `[`, `{`\n",)j"
-                R"j("problem":"the configuration )j" +
-                file +
-                R"j( has a TOML error","message":"invalid value, expected string, integer, float, boolean, )j"
-                R"j(date-time, `[`, `{`","line":2,"column":17,"length":1})j"
-                "\n");
+  EXPECT_EQ(
+      output.stream(false),
+      R"j({"ok":false,"kind":"config","path":")j" + file +
+          R"j(","error":"TOML parse error at line 2, column 17\n  |\n2 | onscreen_mode = balance\n  |)j"
+          R"j(                 ^\ninvalid value\nexpected string, integer, float, boolean, date-time, `[`, `{`\n",)j"
+          R"j("problem":"the configuration )j" +
+          file +
+          R"j( has a TOML error","message":"invalid value, expected string, integer, float, boolean, )j"
+          R"j(date-time, `[`, `{`","line":2,"column":17,"length":1})j"
+          "\n");
 
   options.form = Form::descriptor;
   options.file = dir_.write("d.json", R"j({"entry":"sh /data/powercfg.sh"})j");
@@ -142,7 +147,8 @@ TEST_F(Forms, ExplainSaysWhy) {
   options.json = true;
   output = run(options);
   EXPECT_EQ(output.status, 1);
-  EXPECT_NE(output.stream(false).find(R"j("ok":false,"kind":"explain")j"), std::string::npos) << output.stream(false);
+  EXPECT_NE(output.stream(false).find(R"j("ok":false,"kind":"explain")j"), std::string::npos)
+      << output.stream(false);
 }
 
 }  // namespace

@@ -33,8 +33,22 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {
 TEST(JsonWriter, SeparatesMembersAndElementsAtEveryLevel) {
   JsonWriter json;
   json.begin_object().key("ok").boolean(false).key("n").number(-12).key("none").null();
-  json.key("list").begin_array().number(1).begin_object().end_object().begin_array().end_array().string("x").end_array();
-  json.key("inner").begin_object().key("a").number_or_null(std::nullopt).key("b").number_or_null(7).end_object();
+  json.key("list")
+      .begin_array()
+      .number(1)
+      .begin_object()
+      .end_object()
+      .begin_array()
+      .end_array()
+      .string("x")
+      .end_array();
+  json.key("inner")
+      .begin_object()
+      .key("a")
+      .number_or_null(std::nullopt)
+      .key("b")
+      .number_or_null(7)
+      .end_object();
   json.end_object();
   EXPECT_EQ(json.text(), R"({"ok":false,"n":-12,"none":null,"list":[1,{},[],"x"],"inner":{"a":null,"b":7}})");
 }

@@ -21,7 +21,8 @@ struct CheckRun {
 // quillon-check's standard error, and its exit status.
 CheckRun run_check(const std::string& form, const std::filesystem::path& file) {
   CheckRun run;
-  const std::string command = "'" QUILLON_CHECK_BINARY "' " + form + " '" + file.string() + "' 2>&1 >/dev/null";
+  const std::string command =
+      "'" QUILLON_CHECK_BINARY "' " + form + " '" + file.string() + "' 2>&1 >/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
