@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace fs = std::filesystem;
 
 std::string module_zip_path() {
@@ -145,4 +145,4 @@ std::vector<pid_t> SimulatedDevice::module_processes() const {
   return found;
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

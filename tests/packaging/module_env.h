@@ -13,7 +13,7 @@
 
 #include "support/temp_dir.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 
 struct ShellRun {
   int status = -1;     // exit status, -1 when the shell did not exit normally
@@ -65,4 +65,4 @@ class SimulatedDevice {
   std::vector<pid_t> groups_;
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

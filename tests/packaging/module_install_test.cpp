@@ -12,7 +12,7 @@
 #include "packaging/module_env.h"
 #include "support/temp_dir.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ using std::chrono::milliseconds;
 // Long enough for several of the script's one-second polls.
 constexpr milliseconds kNothingHappens{2500};
 
-class ModuleInstall : public ::testing::Test {
+class ModuleInstall : public testing::Test {
  protected:
   void SetUp() override {
     zip_ = module_zip_path();
@@ -194,4 +194,4 @@ TEST_F(ModuleInstall, UninstallStopsTheDaemonAndKeepsTheConfiguration) {
 }
 
 }  // namespace
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

@@ -14,14 +14,14 @@
 #include "profile/power_config.h"
 #include "support/temp_dir.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr size_t kSizeBudget = 1024 * 1024;
 
-class ModuleZip : public ::testing::Test {
+class ModuleZip : public testing::Test {
  protected:
   void SetUp() override {
     zip_ = module_zip_path();
@@ -151,4 +151,4 @@ TEST(ShippedDefaults, ExampleScriptLogsTheModeAndApp) {
 }
 
 }  // namespace
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

@@ -7,7 +7,7 @@
 
 #include "os/utf8.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 class JsonReader {
@@ -277,4 +277,4 @@ std::string compare_tagged(const Json& expected, const Json& actual, const std::
   return expected.text == actual.text ? "" : where + ": differs";
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

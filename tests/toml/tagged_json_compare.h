@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillon::testing {
+namespace quillon::test_support {
 
 struct Json {
   enum class Kind { object, array, string, other } kind = Kind::other;
@@ -24,4 +24,4 @@ std::optional<Json> parse_json(std::string_view text);
 // Empty when equal, else where and how they differ.
 std::string compare_tagged(const Json& expected, const Json& actual, const std::string& where = "");
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

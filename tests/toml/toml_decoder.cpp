@@ -17,7 +17,7 @@ int main() {
     (void)quillon::write_all(STDERR_FILENO, quillon::toml::format_error(text, doc.error()));
     return 1;
   }
-  std::string json = quillon::testing::to_tagged_json(*doc);
+  std::string json = quillon::test_support::to_tagged_json(*doc);
   json += '\n';
   return quillon::write_all(STDOUT_FILENO, json) ? 0 : 2;
 }
