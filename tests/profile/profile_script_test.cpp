@@ -19,7 +19,7 @@ namespace {
 class ProfileScriptTest : public testing::Test {
  protected:
   void SetUp() override {
-    ::signal(SIGPIPE, SIG_IGN);  // as the daemon has it
+    (void)::signal(SIGPIPE, SIG_IGN);  // as the daemon has it
     record = dir.file("record");
     // ls and grep run as the shell's children and so inherit exactly its
     // descriptors and ignored signals; ls adds only its own 3.
@@ -31,7 +31,7 @@ class ProfileScriptTest : public testing::Test {
         record + "; sh " + script;
   }
 
-  std::string run(int32_t pid, std::string_view package, Mode mode, std::string entry) {
+  std::string run(int32_t pid, std::string_view package, Mode mode, const std::string& entry) {
     PowerConfig power{.features = {}, .entry = entry_prefix + entry};
     auto started = run_profile_script(pid, package, mode, power);
     EXPECT_TRUE(started.has_value()) << started.error().description;

@@ -3,6 +3,7 @@
 // date-times by the moment parts they denote, strings byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 namespace quillon::test_support {
 
 struct Json {
-  enum class Kind { object, array, string, other } kind = Kind::other;
+  enum class Kind : uint8_t { object, array, string, other } kind = Kind::other;
   std::string text;               // string contents, or the literal of a number/true/false/null
   std::vector<std::string> keys;  // of an object, beside its values
   std::vector<Json> values;
