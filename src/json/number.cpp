@@ -5,12 +5,13 @@
 #include <system_error>
 
 #include "json/messages.h"
+#include "text/number_text.h"
 #include "text/record_messages.h"
 
 namespace quillon::json {
 namespace {
 
-bool is_digit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+using text::is_digit;
 
 void skip_digits(Cursor& cursor) {
   while (is_digit(cursor.peek_or_nul())) cursor.eat();

@@ -27,13 +27,18 @@ std::string decimal(T value) {
 // Lower-case digits, no prefix.
 void append_hex(std::string& out, uint32_t value);
 
+// Both take a char or an unsigned char; anything outside ASCII is no digit.
+constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
 // 0 to 15 for a hexadecimal digit of either case, -1 for anything else.
-constexpr int hex_value(char c) {
+constexpr int hex_value(int c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+constexpr bool is_hex_digit(int c) { return hex_value(c) >= 0; }
 
 // Shortest digits that read back as the same double, laid out without an
 // exponent and always with a decimal point ("100.0", "0.0000001", "-0.0");
