@@ -61,6 +61,12 @@ asan:
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
+# Lint: clang-format-19 and clang-tidy-19 over src/, tests/, bench/ and
+# fuzz/ (scripts/lint.sh, in build-lint); any new finding fails it.
+.PHONY: lint
+lint:
+	JOBS=$(JOBS) scripts/lint.sh
+
 # The full soak: 100,000 ticks of the daemon on the simulated device, both
 # sessions side by side (about a quarter of an hour; root needed). `make
 # check` runs a short form of it. `make tick-cost` measures a tick of the

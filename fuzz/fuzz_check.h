@@ -9,8 +9,8 @@
 namespace quillon::fuzz {
 
 [[noreturn]] inline void broken(std::string_view what, std::string_view detail = {}) {
-  std::fprintf(stderr, "fuzz property broken: %.*s\n", static_cast<int>(what.size()), what.data());
-  if (!detail.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(detail.size()), detail.data());
+  (void)std::fprintf(stderr, "fuzz property broken: %.*s\n", static_cast<int>(what.size()), what.data());
+  if (!detail.empty()) (void)std::fprintf(stderr, "%.*s\n", static_cast<int>(detail.size()), detail.data());
   std::abort();
 }
 

@@ -67,13 +67,15 @@ describe() {
   done <"$prop" >"$prop.new" && mv -f "$prop.new" "$prop"
 }
 
-# set_state STATE REASON: the status file, replaced whole.
+# set_state STATE REASON: the status file, replaced whole. The description
+# goes first, so whoever sees the new state sees the new description too.
 set_state() {
   if [ "$1" != "$state" ]; then
     state=$1
     since=$(date +%s)
   fi
   reason=$2
+  describe
   mkdir -p "$status_dir"
   chmod 0755 "$status_dir"
   {
@@ -86,7 +88,6 @@ set_state() {
   } >"$status_file.new"
   chmod 0644 "$status_file.new"
   mv -f "$status_file.new" "$status_file"
-  describe
 }
 
 # The first of the given checks that quillon-check failed: sets problem to

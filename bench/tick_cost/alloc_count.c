@@ -6,7 +6,7 @@
  * so that the difference of two lines is what the ticks between allocated.
  * It goes through glibc's own __libc_* entry points, so that no call of
  * dlsym (which allocates) is needed for them. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): glibc's feature switch
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -16,11 +16,13 @@
 #include <time.h>
 #include <unistd.h>
 
+// NOLINTBEGIN(bugprone-reserved-identifier): glibc's own allocator entry points
 extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
 extern void* __libc_realloc(void*, size_t);
 extern void* __libc_memalign(size_t, size_t);
 extern void __libc_free(void*);
+// NOLINTEND(bugprone-reserved-identifier)
 
 static unsigned long g_allocations, g_frees, g_bytes;
 static long long g_divisor = 1;

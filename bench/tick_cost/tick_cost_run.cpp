@@ -224,11 +224,11 @@ int run(const Options& o) {
     const double hz = static_cast<double>(::sysconf(_SC_CLK_TCK));
     const auto n = static_cast<double>(o.ticks);
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "ticks=%ld cpu_us=%.1f sched_us=%.1f hwm_kb=%lld rss_kb=%lld wall_ms=%.2f", o.ticks,
-                  1e6 * static_cast<double>((b.utime + b.stime) - (a.utime + a.stime)) / hz / n,
-                  static_cast<double>(b.sched_ns - a.sched_ns) / 1e3 / n, b.hwm_kb, b.rss_kb,
-                  1e3 * elapsed.count() / static_cast<double>(last));
+    (void)std::snprintf(line, sizeof line,
+                        "ticks=%ld cpu_us=%.1f sched_us=%.1f hwm_kb=%lld rss_kb=%lld wall_ms=%.2f", o.ticks,
+                        1e6 * static_cast<double>((b.utime + b.stime) - (a.utime + a.stime)) / hz / n,
+                        static_cast<double>(b.sched_ns - a.sched_ns) / 1e3 / n, b.hwm_kb, b.rss_kb,
+                        1e3 * elapsed.count() / static_cast<double>(last));
     figures = line;
 
     if (!o.alloc_lib.empty()) {
@@ -244,9 +244,9 @@ int run(const Options& o) {
       if (totals.size() < static_cast<size_t>(last)) throw HarnessError("short allocation log");
       const auto& x = totals[static_cast<size_t>(first - 1)];
       const auto& y = totals[static_cast<size_t>(last - 1)];
-      std::snprintf(line, sizeof line, " allocs=%.2f frees=%.2f alloc_bytes=%.1f",
-                    static_cast<double>(y[0] - x[0]) / n, static_cast<double>(y[1] - x[1]) / n,
-                    static_cast<double>(y[2] - x[2]) / n);
+      (void)std::snprintf(line, sizeof line, " allocs=%.2f frees=%.2f alloc_bytes=%.1f",
+                          static_cast<double>(y[0] - x[0]) / n, static_cast<double>(y[1] - x[1]) / n,
+                          static_cast<double>(y[2] - x[2]) / n);
       figures += line;
     }
     if (!o.smaps_out.empty()) std::ofstream(o.smaps_out) << resident_by_mapping(b.smaps);

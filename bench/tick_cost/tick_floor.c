@@ -10,7 +10,7 @@
  * Run it where the daemon runs (the simulated device: same dumpsys, same
  * paths, same sleep shim), and a tick of the daemon should cost little more
  * than a tick of this. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): glibc's feature switch
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -54,7 +54,7 @@ static size_t run_dumpsys(char* const argv[], char* out, size_t room) {
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid;
+  pid_t pid = 0;
   if (posix_spawnp(&pid, "dumpsys", &actions, &attributes, argv, environ) != 0) _exit(3);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -93,7 +93,7 @@ static void write_file(const char* path, const char* content, size_t length) {
 }
 
 int main(void) {
-  signal(SIGPIPE, SIG_IGN);
+  (void)signal(SIGPIPE, SIG_IGN);
   char* apps[] = {"dumpsys", "window", "visible-apps", NULL};
   char* policy[] = {"dumpsys", "window", "policy", NULL};
   char events[1024];

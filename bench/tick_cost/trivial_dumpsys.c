@@ -57,19 +57,19 @@ static void copy_file(const char* from, int to) {
   char buffer[8192];
   const int fd = open(from, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+  for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0;)
     if (write(to, buffer, (size_t)n) < 0) break;
   close(fd);
 }
 
 static void sample_parent(long tick) {
   char path[128], from[128];
-  snprintf(path, sizeof path, "/e2e/bench/sample.%ld", tick);
+  (void)snprintf(path, sizeof path, "/e2e/bench/sample.%ld", tick);
   const int out = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) return;
   static const char* const kFiles[] = {"stat", "schedstat", "status", "smaps"};
   for (size_t i = 0; i < sizeof kFiles / sizeof kFiles[0]; ++i) {
-    snprintf(from, sizeof from, "/proc/%d/%s", (int)getppid(), kFiles[i]);
+    (void)snprintf(from, sizeof from, "/proc/%d/%s", (int)getppid(), kFiles[i]);
     dprintf(out, "== %s\n", kFiles[i]);
     copy_file(from, out);
   }

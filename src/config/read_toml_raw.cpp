@@ -5,6 +5,7 @@
 
 #include "config/schema_messages.h"
 #include "config/toml_raw.h"
+#include "text/record_messages.h"
 #include "toml/describe.h"
 
 namespace quillon {
@@ -81,7 +82,7 @@ class RecordReader {
     auto items = doc_.items(value);
     for (size_t field = 0; field < shape.fields.size(); ++field) {
       if (field >= items.size())
-        return fail_at(value, sm::invalid_length(items.size(), shape.length_expected));
+        return fail_at(value, text::invalid_length(items.size(), shape.length_expected));
       if (!read_field(field, items[field])) return false;
     }
     return true;
@@ -96,20 +97,20 @@ class RecordReader {
       while (field < shape.fields.size() && shape.fields[field] != key) ++field;
       if (field == shape.fields.size()) continue;  // unknown keys are ignored
       uint32_t bit = 1u << field;
-      if (seen & bit) return fail_at(member.value, sm::duplicate_field(key));
+      if (seen & bit) return fail_at(member.value, text::duplicate_field(key));
       seen |= bit;
       path_.push_back(key);
       if (!read_field(field, member.value)) return false;
       path_.pop_back();
     }
     for (size_t field = 0; field < shape.fields.size(); ++field) {
-      if (!(seen & (1u << field))) return fail_at(table, sm::missing_field(shape.fields[field]));
+      if (!(seen & (1u << field))) return fail_at(table, text::missing_field(shape.fields[field]));
     }
     return true;
   }
 
   bool fail_type(const Value& value, std::string_view expected) {
-    return fail_at(value, sm::invalid_type(toml::describe_value(doc_, value), expected));
+    return fail_at(value, text::invalid_type(toml::describe_value(doc_, value), expected));
   }
 
   // At the value's text; for a value without text of its own (the root, a

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "json/messages.h"
 
@@ -36,10 +37,7 @@ LineColumn line_column(std::string_view document, size_t offset);
 // placed at the end of the document.
 std::string render(std::string_view document, const JsonError& error);
 
-// Shape errors, unplaced.
-JsonError invalid_type(std::string_view found, std::string_view expected);
-JsonError invalid_length(size_t length, std::string_view expected);
-JsonError missing_field(std::string_view field);
-JsonError duplicate_field(std::string_view field);
+// A shape error (one of text/record_messages.h), not yet placed.
+inline JsonError shape_error(std::string message) { return JsonError{std::move(message), std::nullopt}; }
 
 }  // namespace quillon::json

@@ -1,5 +1,6 @@
-// Every fixed text the JSON reader produces: its syntax messages, the short
-// descriptions of values found, and the pieces of shape errors.
+// Every fixed text the JSON reader produces: its syntax messages and the
+// position suffix. The shape errors and the descriptions of values in them
+// are the record messages of text/record_messages.h.
 #pragma once
 
 #include <cstdint>
@@ -76,34 +77,15 @@ constexpr std::string_view syntax_message(Syntax syntax) {
   return {};
 }
 
-namespace text {
+namespace msg {
 
 // Position suffix: "<message> at line L column C".
 inline constexpr std::string_view kAtLine = " at line ";
 inline constexpr std::string_view kColumn = " column ";
 
-// Shape errors.
-inline constexpr std::string_view kInvalidType = "invalid type: ";
-inline constexpr std::string_view kExpected = ", expected ";
-inline constexpr std::string_view kInvalidLength = "invalid length ";
-inline constexpr std::string_view kMissingField = "missing field `";
-inline constexpr std::string_view kDuplicateField = "duplicate field `";
-inline constexpr std::string_view kFieldEnd = "`";
-
-// What a value of the wrong type is described as.
-inline constexpr std::string_view kNull = "null";
-inline constexpr std::string_view kBooleanTrue = "boolean `true`";
-inline constexpr std::string_view kBooleanFalse = "boolean `false`";
-inline constexpr std::string_view kIntegerPrefix = "integer `";
-inline constexpr std::string_view kFloatPrefix = "floating point `";
-inline constexpr std::string_view kNumberSuffix = "`";
-inline constexpr std::string_view kStringPrefix = "string ";
-inline constexpr std::string_view kSequence = "sequence";
-inline constexpr std::string_view kMap = "map";
-
 // The reader's own names for the scalar types it checks.
 inline constexpr std::string_view kExpectString = "a string";
 inline constexpr std::string_view kExpectBoolean = "a boolean";
 
-}  // namespace text
+}  // namespace msg
 }  // namespace quillon::json

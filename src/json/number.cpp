@@ -1,16 +1,17 @@
 #include "json/number.h"
 
-#include <array>
 #include <charconv>
 #include <limits>
 #include <system_error>
 
 #include "json/messages.h"
+#include "text/number_text.h"
+#include "text/record_messages.h"
 
 namespace quillon::json {
 namespace {
 
-bool is_digit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+using text::is_digit;
 
 void skip_digits(Cursor& cursor) {
   while (is_digit(cursor.peek_or_nul())) cursor.eat();
@@ -155,65 +156,10 @@ JsonResult<> skip_number(Cursor& cursor) {
   return {};
 }
 
-std::string format_float(double value) {
-  // Shortest round-trip digits come from the scientific form; the layout is
-  // redone by hand because the fixed form prints a large double's exact
-  // binary expansion instead of its shortest digits.
-  std::array<char, 64> buffer{};
-  auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-  (void)ec;
-  std::string_view scientific(buffer.data(), static_cast<size_t>(end - buffer.data()));
-  std::string out;
-  if (scientific.front() == '-') {
-    out += '-';
-    scientific.remove_prefix(1);
-  }
-  const size_t e = scientific.find('e');
-  int exponent = 0;
-  const std::string_view exponent_text = scientific.substr(e + 1);
-  const size_t skip_plus = exponent_text.front() == '+' ? 1 : 0;
-  std::from_chars(exponent_text.data() + skip_plus, exponent_text.data() + exponent_text.size(), exponent);
-  std::string digits;
-  for (char c : scientific.substr(0, e)) {
-    if (c != '.') digits += c;
-  }
-  const int point = exponent + 1;  // digits before the decimal point
-  const auto count = static_cast<int>(digits.size());
-  if (point <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-point), '0');
-    out += digits;
-  } else if (point >= count) {
-    out += digits;
-    out.append(static_cast<size_t>(point - count), '0');
-    out += ".0";
-  } else {
-    out.append(digits, 0, static_cast<size_t>(point));
-    out += '.';
-    out.append(digits, static_cast<size_t>(point));
-  }
-  return out;
-}
-
 std::string describe_number(const Number& number) {
-  std::string out;
-  if (const double* value = std::get_if<double>(&number)) {
-    out = text::kFloatPrefix;
-    out += format_float(*value);
-  } else {
-    std::array<char, 24> buffer{};
-    char* const first = buffer.data();
-    char* const last = first + buffer.size();
-    const auto* unsigned_value = std::get_if<uint64_t>(&number);
-    auto [end, ec] = unsigned_value ? std::to_chars(first, last, *unsigned_value)
-                                    : std::to_chars(first, last, std::get<int64_t>(number));
-    (void)ec;
-    out = text::kIntegerPrefix;
-    out.append(first, end);
-  }
-  out += text::kNumberSuffix;
-  return out;
+  if (const auto* value = std::get_if<double>(&number)) return text::describe_float(*value);
+  if (const auto* value = std::get_if<uint64_t>(&number)) return text::describe_integer(*value);
+  return text::describe_integer(std::get<int64_t>(number));
 }
 
 }  // namespace quillon::json

@@ -23,11 +23,7 @@ JsonResult<Number> read_number(Cursor& cursor, bool negative);
 // Starts at the minus sign or the first digit. Checks the grammar only.
 JsonResult<> skip_number(Cursor& cursor);
 
-// "integer `N`" or "floating point `X`".
+// "integer `N`" or "floating point `X`" (text/record_messages.h).
 std::string describe_number(const Number& number);
-
-// Shortest digits that read back as the same double, laid out without an
-// exponent and always with a decimal point ("100.0", "0.0000001", "-0.0").
-std::string format_float(double value);
 
 }  // namespace quillon::json

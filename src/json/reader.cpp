@@ -1,8 +1,8 @@
 #include "json/reader.h"
 
 #include "json/number.h"
-#include "json/quote.h"
 #include "json/string.h"
+#include "text/record_messages.h"
 
 namespace quillon::json {
 
@@ -101,22 +101,22 @@ JsonResult<std::string> Reader::describe_value() {
   switch (first) {
     case 'n':
       if (auto null = literal("ull"); !null) return fail(null.error());
-      return std::string(text::kNull);
+      return std::string(text::msg::kNull);
     case 't':
       if (auto yes = literal("rue"); !yes) return fail(yes.error());
-      return std::string(text::kBooleanTrue);
+      return std::string(text::describe_boolean(true));
     case 'f':
       if (auto no = literal("alse"); !no) return fail(no.error());
-      return std::string(text::kBooleanFalse);
+      return std::string(text::describe_boolean(false));
     case '"': {
-      auto text = string();
-      if (!text) return fail(text.error());
-      return std::string(text::kStringPrefix) + quote_for_message(*text);
+      auto value = string();
+      if (!value) return fail(value.error());
+      return text::describe_string(*value);
     }
     case '[':
-      return std::string(text::kSequence);
+      return std::string(text::msg::kSequence);
     case '{':
-      return std::string(text::kMap);
+      return std::string(text::msg::kMap);
     default:
       break;
   }

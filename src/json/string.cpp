@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "os/utf8.h"
+#include "text/number_text.h"
 
 namespace quillon::json {
 namespace {
@@ -20,13 +21,6 @@ Stop scan_plain(Cursor& cursor) {
   return Stop::kEnd;
 }
 
-int hex_value(unsigned char byte) {
-  if (byte >= '0' && byte <= '9') return byte - '0';
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  return -1;
-}
-
 // The four digits after "\u".
 JsonResult<uint16_t> read_hex4(Cursor& cursor) {
   if (cursor.document().size() - cursor.offset() < 4) {
@@ -35,7 +29,7 @@ JsonResult<uint16_t> read_hex4(Cursor& cursor) {
   }
   unsigned value = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hex_value(*cursor.next());
+    const int digit = text::hex_value(*cursor.next());
     if (digit < 0) return fail(cursor.error(Syntax::kInvalidEscape));
     value = (value << 4) | static_cast<unsigned>(digit);
   }

@@ -88,6 +88,10 @@ size_t utf8_sequence_length(std::string_view text, size_t pos) {
   return sequence_length(text.substr(pos), prefix);
 }
 
+uint32_t decode_utf8_at(std::string_view text, size_t pos, size_t& length) {
+  return decode_at(text, pos, length);
+}
+
 void append_utf8(std::string& out, uint32_t code_point) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);

@@ -17,6 +17,10 @@ bool is_valid_utf8(std::string_view bytes);
 // sequence there is ill-formed.
 size_t utf8_sequence_length(std::string_view text, size_t pos);
 
+// The character at text[pos] and, in length, how many bytes it takes; an
+// ill-formed sequence there is U+FFFD with a length of 1.
+uint32_t decode_utf8_at(std::string_view text, size_t pos, size_t& length);
+
 // Appends the encoding of one Unicode scalar value.
 void append_utf8(std::string& out, uint32_t code_point);
 

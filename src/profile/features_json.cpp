@@ -4,6 +4,7 @@
 
 #include "json/value.h"
 #include "profile/power_config_messages.h"
+#include "text/record_messages.h"
 
 namespace quillon {
 namespace {
@@ -12,7 +13,7 @@ namespace names = power_config_messages;
 
 // One switch of the object form; a repeat is refused before its value is read.
 json::JsonResult<> read_switch(json::Reader& reader, std::string_view name, std::optional<bool>& slot) {
-  if (slot) return json::fail(json::duplicate_field(name));
+  if (slot) return json::fail(json::shape_error(text::duplicate_field(name)));
   if (auto colon = reader.colon(); !colon) return colon;
   auto value = json::read_bool(reader);
   if (!value) return json::fail(value.error());
@@ -39,8 +40,8 @@ json::JsonResult<Features> features_from_object(json::Reader& reader) {
     }
     if (!member) return json::fail(member.error());
   }
-  if (!strict) return json::fail(json::missing_field(names::kStrictField));
-  if (!pedestal) return json::fail(json::missing_field(names::kPedestalField));
+  if (!strict) return json::fail(json::shape_error(text::missing_field(names::kStrictField)));
+  if (!pedestal) return json::fail(json::shape_error(text::missing_field(names::kPedestalField)));
   return Features{*strict, *pedestal};
 }
 
@@ -50,7 +51,7 @@ json::JsonResult<Features> features_from_array(json::Reader& reader) {
   for (size_t i = 0; i < 2; ++i) {
     auto more = reader.has_element(first);
     if (!more) return json::fail(more.error());
-    if (!*more) return json::fail(json::invalid_length(i, names::kFeaturesArray));
+    if (!*more) return json::fail(json::shape_error(text::invalid_length(i, names::kFeaturesArray)));
     auto value = json::read_bool(reader);
     if (!value) return json::fail(value.error());
     switches[i] = *value;

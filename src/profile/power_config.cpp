@@ -6,6 +6,7 @@
 #include "os/utf8.h"
 #include "profile/features_json.h"
 #include "profile/power_config_messages.h"
+#include "text/record_messages.h"
 
 namespace quillon {
 namespace {
@@ -22,8 +23,9 @@ json::JsonResult<PowerConfig> config_from_object(json::Reader& reader) {
     if (!*key) break;
     // A repeated field is refused as soon as its key is read.
     if (**key == names::kFeaturesField && features)
-      return json::fail(json::duplicate_field(names::kFeaturesField));
-    if (**key == names::kEntryField && entry) return json::fail(json::duplicate_field(names::kEntryField));
+      return json::fail(json::shape_error(text::duplicate_field(names::kFeaturesField)));
+    if (**key == names::kEntryField && entry)
+      return json::fail(json::shape_error(text::duplicate_field(names::kEntryField)));
     if (auto colon = reader.colon(); !colon) return json::fail(colon.error());
     if (**key == names::kFeaturesField) {
       auto value = read_features(reader);
@@ -37,7 +39,7 @@ json::JsonResult<PowerConfig> config_from_object(json::Reader& reader) {
       return json::fail(skipped.error());
     }
   }
-  if (!entry) return json::fail(json::missing_field(names::kEntryField));
+  if (!entry) return json::fail(json::shape_error(text::missing_field(names::kEntryField)));
   return PowerConfig{features.value_or(Features{}), std::move(*entry)};
 }
 
@@ -55,7 +57,7 @@ json::JsonResult<PowerConfig> config_from_array(json::Reader& reader) {
   }
   more = reader.has_element(first);
   if (!more) return json::fail(more.error());
-  if (!*more) return json::fail(json::invalid_length(1, names::kPowerConfigArray));
+  if (!*more) return json::fail(json::shape_error(text::invalid_length(1, names::kPowerConfigArray)));
   auto entry = json::read_string(reader);
   if (!entry) return json::fail(entry.error());
   config.entry = std::move(*entry);

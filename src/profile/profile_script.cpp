@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "os/spawn.h"
+#include "text/number_text.h"
 
 namespace quillon {
 namespace {
@@ -32,13 +32,6 @@ std::vector<char*> script_environment(std::string& pid_entry, std::string& pkg_e
   return env;
 }
 
-std::string decimal(int32_t value) {
-  std::array<char, 16> digits{};
-  auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  (void)ec;
-  return std::string(digits.data(), end);
-}
-
 }  // namespace
 
 Result<> run_profile_script(int32_t pid, std::string_view package, Mode mode, const PowerConfig& descriptor,
@@ -52,7 +45,7 @@ Result<> run_profile_script(int32_t pid, std::string_view package, Mode mode, co
   if (command.find('\0') != std::string::npos || package.find('\0') != std::string_view::npos) {
     return fail(std::string(kNulByte));
   }
-  std::string pid_entry = "pid=" + decimal(pid);
+  std::string pid_entry = "pid=" + text::decimal(pid);
   std::string pkg_entry;
   pkg_entry.reserve(4 + package.size());
   pkg_entry += "pkg=";

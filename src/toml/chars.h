@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/number_text.h"
+
 namespace quillon::toml {
 
+using text::is_digit;
+using text::is_hex_digit;
+
 inline bool is_ws(char c) { return c == ' ' || c == '\t'; }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 inline bool is_bare_key_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_' || c == '-';
 }

@@ -1,7 +1,8 @@
 #include "toml/format_error.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "text/number_text.h"
 
 namespace quillon::toml {
 namespace {
@@ -20,13 +21,6 @@ size_t line_end(std::string_view text, size_t offset) {
   // CRLF: the carriage return belongs to the line end.
   if (end > 0 && end > offset && text[end - 1] == '\r') --end;
   return end;
-}
-
-std::string number_text(size_t number) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-  (void)ec;
-  return std::string(buffer, end);
 }
 
 }  // namespace
@@ -53,14 +47,14 @@ std::string format_error(std::string_view text, const TomlError& error) {
     Position at = position_of(text, begin);
     size_t first = line_begin(text, begin);
     size_t last = std::max(line_end(text, begin), begin);
-    std::string line = number_text(at.line);
+    std::string line = text::decimal(at.line);
     std::string gutter(line.size() + 1, ' ');
     size_t carets = 1 + (std::min(end, last) > begin + 1 ? std::min(end, last) - begin - 1 : 0);
 
     out += "TOML parse error at line ";
     out += line;
     out += ", column ";
-    out += number_text(at.column);
+    out += text::decimal(at.column);
     out += '\n';
     out += gutter;
     out += "|\n";

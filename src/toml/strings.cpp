@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "os/utf8.h"
+#include "text/number_text.h"
 #include "toml/chars.h"
 #include "toml/messages.h"
 #include "toml/parser_impl.h"
@@ -13,12 +14,6 @@ namespace {
 
 StrRef decoded_ref(const std::string& store, size_t start) {
   return StrRef{static_cast<uint32_t>(start) | StrRef::kDecoded, static_cast<uint32_t>(store.size() - start)};
-}
-
-uint32_t hex_value(char c) {
-  if (is_digit(c)) return static_cast<uint32_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
-  return static_cast<uint32_t>(c - 'A' + 10);
 }
 
 }  // namespace
@@ -166,8 +161,9 @@ bool Parser::decode_unicode_escape(std::string& out, int digits) {
   pos_ += 2;
   uint32_t code = 0;
   for (int i = 0; i < digits; ++i) {
-    if (!is_hex_digit(peek())) return fail_syntax(pos_, label, msg::expect::kHexDigit);
-    code = code * 16 + hex_value(text_[pos_]);
+    const int digit = text::hex_value(peek());
+    if (digit < 0) return fail_syntax(pos_, label, msg::expect::kHexDigit);
+    code = code * 16 + static_cast<uint32_t>(digit);
     ++pos_;
   }
   if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {

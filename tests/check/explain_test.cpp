@@ -11,7 +11,7 @@
 namespace quillon::check {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 Config sample_config() {
   Config config;

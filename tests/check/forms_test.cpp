@@ -13,7 +13,7 @@
 namespace quillon::check {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 constexpr const char* kConfigDir = "data/media/0/Android/quillon";
@@ -21,11 +21,11 @@ constexpr const char* kValidConfig =
     "[global]\nonscreen_mode = 'balance'\noffscreen_mode = 'powersave'\n[powersave]\nlist = ['b']\n"
     "[balance]\nlist = []\n[performance]\nlist = ['c', 'a']\n[fast]\nlist = ['a']\n";
 
-class Forms : public ::testing::Test {
+class Forms : public testing::Test {
  protected:
   Forms() : paths_(check_paths(dir_.path().string())) { fs::create_directories(dir_.file(kConfigDir)); }
 
-  Output run(Options options) const { return run_form(options, paths_); }
+  [[nodiscard]] Output run(const Options& options) const { return run_form(options, paths_); }
   [[nodiscard]] std::string root() const { return dir_.path().string(); }
 
   TempDir dir_;

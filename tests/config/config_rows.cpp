@@ -120,6 +120,13 @@ const std::vector<ErrorCase>& invalid_configs() {
        "6 | list = \"app.alpha\"\n"
        "  |        ^^^^^^^^^^^\n"
        "invalid type: string \"app.alpha\", expected a sequence\n"},
+      {"a string where a sequence belongs: what does not show is escaped, as in a descriptor error",
+       kGlobal + "[performance]\nlist = \"com.app\\u202Ekpa\"\n",
+       "TOML parse error at line 5, column 8\n"
+       "  |\n"
+       "5 | list = \"com.app\\u202Ekpa\"\n"
+       "  |        ^^^^^^^^^^^^^^^^^^\n"
+       "invalid type: string \"com.app\\u{202e}kpa\", expected a sequence\n"},
       {"first bad value in document order", "fast = 1\nglobal = 2\n",
        "TOML parse error at line 1, column 8\n"
        "  |\n"

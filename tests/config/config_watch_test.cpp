@@ -11,9 +11,9 @@
 namespace quillon {
 namespace {
 
-class ConfigWatchTest : public ::testing::Test {
+class ConfigWatchTest : public testing::Test {
  protected:
-  testing::TempDir dir;
+  test_support::TempDir dir;
   std::string path = dir.write("config.toml", "x");
   EventBuffer buffer{};
 };
@@ -29,7 +29,7 @@ TEST_F(ConfigWatchTest, AWriteIsSeenOnceAndReadingTheFileIsNot) {
   auto watch = open_config_watch(path.c_str());
   ASSERT_TRUE(watch.has_value());
   EXPECT_FALSE(config_changed(*watch, buffer));
-  (void)testing::TempDir::read(path);
+  (void)test_support::TempDir::read(path);
   EXPECT_FALSE(config_changed(*watch, buffer));
   for (int i = 0; i < 100; ++i) dir.write("config.toml", "y");  // far more events than the buffer holds
   EXPECT_TRUE(config_changed(*watch, buffer));

@@ -26,7 +26,7 @@ TEST(ModeFor, ScreenOffThenListThenDefault) {
 }
 
 TEST(DecideMode, ChargingOverridesEverythingOnlyWithPedestal) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   const std::string status = dir.write("status", "Charging\n");
   const Config config = sample_config();
   std::string buffer;

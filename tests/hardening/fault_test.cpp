@@ -18,7 +18,7 @@
 namespace quillon::hardening {
 namespace {
 
-using e2e::PrintTo;
+using e2e::PrintTo;   // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 using namespace e2e;  // the harness's vocabulary: Scenario, TickScript, Result, paths...
 
 std::string read_binary(const char* path) {

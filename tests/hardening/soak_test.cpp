@@ -32,7 +32,7 @@
 namespace quillon::hardening {
 namespace {
 
-using e2e::PrintTo;
+using e2e::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 using namespace std::chrono_literals;
 namespace paths = e2e::paths;
 
@@ -76,7 +76,7 @@ std::vector<TickSample> read_ticks(const e2e::Device& device) {
     std::string start, sigign;
     fields >> s.n >> start >> sigign >> s.zombies >> s.fds >> s.rss_kb >> s.anon_kb >> s.pkg >> s.pid;
     if (s.pkg == "-") s.pkg.clear();
-    for (long pid; fields >> pid;) s.zombie_pids.push_back(pid);
+    for (long pid = 0; fields >> pid;) s.zombie_pids.push_back(pid);
     out.push_back(std::move(s));
   }
   return out;

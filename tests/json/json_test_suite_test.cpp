@@ -59,7 +59,7 @@ TEST(JsonTestSuite, AcceptsYRejectsNSurvivesI) {
   size_t y_total = 0, y_ok = 0, n_total = 0, n_ok = 0, i_total = 0, i_accepted = 0;
   std::vector<std::string> failures;
   for (const std::string& name : names) {
-    auto document = read_file((kCorpus + "/" + name).c_str());
+    auto document = read_file((kCorpus + '/').append(name).c_str());
     ASSERT_TRUE(document.has_value()) << name << ": " << document.error().description;
     const bool ok = accepted(dir, wrap(*document));
     switch (name[0]) {

@@ -20,7 +20,7 @@ TEST(OsError, DescriptionIsTheSystemTextWithTheNumber) {
 }
 
 TEST(Io, ReadFileReportsTheSystemError) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   EXPECT_EQ(read_file(dir.file("missing").c_str()).error().description,
             "No such file or directory (os error 2)");
   EXPECT_EQ(read_file(dir.path().c_str()).error().description, "Is a directory (os error 21)");

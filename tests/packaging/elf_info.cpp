@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 template <typename T>
@@ -50,4 +50,4 @@ std::optional<ElfInfo> read_elf_info(std::string_view bytes) {
   }
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quillon::testing {
+namespace quillon::test_support {
 
 struct ElfInfo {
   bool is_64_bit = false;
@@ -18,4 +18,4 @@ struct ElfInfo {
 // nullopt when the bytes are not a little-endian ELF file with sane headers.
 std::optional<ElfInfo> read_elf_info(std::string_view bytes);
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace fs = std::filesystem;
 
 std::string module_zip_path() {
@@ -251,4 +251,4 @@ std::optional<pid_t> SimulatedDevice::daemon_pid() const {
   return std::stoi(pid);
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

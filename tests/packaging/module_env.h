@@ -17,7 +17,7 @@
 
 #include "support/temp_dir.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 
 struct ShellRun {
   int status = -1;     // exit status, -1 when the shell did not exit normally
@@ -38,7 +38,7 @@ bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Every test of what ships: the zip, unpacked once per test.
-class ModuleZipTest : public ::testing::Test {
+class ModuleZipTest : public testing::Test {
  protected:
   void SetUp() override;
 
@@ -114,4 +114,4 @@ class SimulatedDevice {
   std::vector<pid_t> groups_;
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

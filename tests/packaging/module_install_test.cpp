@@ -16,7 +16,7 @@
 #include "packaging/module_env.h"
 #include "support/temp_dir.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -459,4 +459,4 @@ TEST_F(ModuleInstall, UninstallWhileTheSystemIsUpStopsEverything) {
 }
 
 }  // namespace
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

@@ -14,7 +14,7 @@
 #include "profile/power_config.h"
 #include "support/temp_dir.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -139,4 +139,4 @@ TEST(ShippedDefaults, ExampleScriptLogsTheModeAndApp) {
 }
 
 }  // namespace
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

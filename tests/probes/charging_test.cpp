@@ -23,7 +23,7 @@ TEST(Charging, OnlyTheExactWordWithTrimmedEndsMeansCharging) {
       {"more text after a line feed", "Charging\nFull\n", false},
       {"empty", "", false},
   };
-  testing::TempDir dir;
+  test_support::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.write("status", c.content);
@@ -35,7 +35,7 @@ TEST(Charging, OnlyTheExactWordWithTrimmedEndsMeansCharging) {
 }
 
 TEST(Charging, MissingFileAndBadUtf8AreErrors) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   std::string buffer;
   EXPECT_EQ(query_charging(dir.file("none").c_str(), buffer).error().description,
             "No such file or directory (os error 2)");

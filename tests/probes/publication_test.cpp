@@ -10,20 +10,20 @@
 namespace quillon {
 namespace {
 
-class PublicationTest : public ::testing::Test {
+class PublicationTest : public testing::Test {
  protected:
-  testing::TempDir root;
+  test_support::TempDir root;
   PublicationPaths paths = publication_paths(root.file("topapp_rs"));
 };
 
 TEST_F(PublicationTest, WritesPackageAndPidWithoutLineEnds) {
   create_publication_dir(paths);
   ASSERT_TRUE(publish_top_app(paths, TopApp{"", -1}).has_value());
-  EXPECT_EQ(testing::TempDir::read(paths.pkg), "");
-  EXPECT_EQ(testing::TempDir::read(paths.pid), "-1");
+  EXPECT_EQ(test_support::TempDir::read(paths.pkg), "");
+  EXPECT_EQ(test_support::TempDir::read(paths.pid), "-1");
   ASSERT_TRUE(publish_top_app(paths, TopApp{"com.example.app", 0}).has_value());
-  EXPECT_EQ(testing::TempDir::read(paths.pkg), "com.example.app");
-  EXPECT_EQ(testing::TempDir::read(paths.pid), "0");  // "-1" truncated, nothing left over
+  EXPECT_EQ(test_support::TempDir::read(paths.pkg), "com.example.app");
+  EXPECT_EQ(test_support::TempDir::read(paths.pid), "0");  // "-1" truncated, nothing left over
 }
 
 TEST_F(PublicationTest, NewDirectoryAndFilesAreWritableByTheOwnerOnly) {
@@ -54,7 +54,7 @@ TEST_F(PublicationTest, PlantedSymlinkIsRefusedAndItsTargetUntouched) {
   ASSERT_EQ(::symlink(victim.c_str(), paths.pkg.c_str()), 0);
   EXPECT_EQ(publish_top_app(paths, TopApp{"x", 1}).error().description,
             "Too many levels of symbolic links (os error 40)");
-  EXPECT_EQ(testing::TempDir::read(victim), "precious");
+  EXPECT_EQ(test_support::TempDir::read(victim), "precious");
 }
 
 TEST_F(PublicationTest, PlantedFifoNeitherBlocksNorIsWritten) {

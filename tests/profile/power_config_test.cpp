@@ -23,7 +23,6 @@ struct RowName {
 
 using descriptor_rows::Rejected;
 
-
 class RejectedDescriptor : public testing::TestWithParam<Rejected> {};
 
 TEST_P(RejectedDescriptor, GivesExactDescription) {
@@ -51,7 +50,6 @@ INSTANTIATE_TEST_SUITE_P(Syntax, RejectedDescriptor, testing::ValuesIn(descripto
                          RowName());
 
 using descriptor_rows::Accepted;
-
 
 class AcceptedDescriptor : public testing::TestWithParam<Accepted> {};
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/temp_dir.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 // The script records what it was given; the test then waits for it, which
 // the daemon itself never does.
-class ProfileScriptTest : public ::testing::Test {
+class ProfileScriptTest : public testing::Test {
  protected:
   void SetUp() override {
-    ::signal(SIGPIPE, SIG_IGN);  // as the daemon has it
+    (void)::signal(SIGPIPE, SIG_IGN);  // as the daemon has it
     record = dir.file("record");
     // ls and grep run as the shell's children and so inherit exactly its
     // descriptors and ignored signals; ls adds only its own 3.
@@ -30,16 +31,16 @@ class ProfileScriptTest : public ::testing::Test {
         record + "; sh " + script;
   }
 
-  std::string run(int32_t pid, std::string_view package, Mode mode, std::string entry) {
+  std::string run(int32_t pid, std::string_view package, Mode mode, const std::string& entry) {
     PowerConfig power{.features = {}, .entry = entry_prefix + entry};
     auto started = run_profile_script(pid, package, mode, power);
     EXPECT_TRUE(started.has_value()) << started.error().description;
     while (::wait(nullptr) > 0) {
     }
-    return testing::TempDir::read(record);
+    return test_support::TempDir::read(record);
   }
 
-  testing::TempDir dir;
+  test_support::TempDir dir;
   std::string record;
   std::string script;
   std::string entry_prefix;
@@ -85,11 +86,16 @@ TEST_F(ProfileScriptTest, DescriptorsLeftOpenByTheDaemonsParentDoNotReachTheScri
 }
 
 TEST_F(ProfileScriptTest, EmptyEntryGivesASpaceAndTheModeName) {
-  // " balance" runs the command "balance": found nowhere, the shell reports it; the start succeeds.
+  // A stand-in for sh that records each argument it is given in brackets.
+  const std::string shell =
+      dir.write("shell", "#!/bin/sh\nfor arg in \"$@\"; do printf '[%s]' \"$arg\"; done >> " + record + "\n");
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
   PowerConfig power{.features = {}, .entry = ""};
-  EXPECT_TRUE(run_profile_script(1, "p", Mode::balance, power, "true").has_value());
+  auto started = run_profile_script(1, "p", Mode::balance, power, shell.c_str());
+  ASSERT_TRUE(started.has_value()) << started.error().description;
   while (::wait(nullptr) > 0) {
   }
+  EXPECT_EQ(test_support::TempDir::read(record), "[-c][ balance]");
 }
 
 TEST(ProfileScript, NulInCommandOrPackageStartsNothing) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillon::testing {
+namespace quillon::test_support {
 
 class TempDir {
  public:
@@ -39,4 +39,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

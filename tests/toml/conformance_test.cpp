@@ -12,7 +12,7 @@
 #include "toml/format_error.h"
 #include "toml/parser.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 const std::string kCorpus = std::string(QUILLON_SHARED_DIR) + "/conformance/toml-test/";
@@ -72,4 +72,4 @@ TEST(TomlConformance, EveryTomlOneCase) {
 }
 
 }  // namespace
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

@@ -1,4 +1,5 @@
-// The laid-out error text, byte for byte, and the line/column rules.
+// The layout rules of format_error and position_of; every message of the
+// reader, laid out, is in messages_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,101 +9,6 @@
 
 namespace quillon::toml {
 namespace {
-
-std::string parse_error(std::string_view text) {
-  auto doc = parse(text);
-  if (doc) return "(accepted)";
-  return format_error(text, doc.error());
-}
-
-struct LayoutCase {
-  const char* name;
-  std::string_view text;
-  std::string_view layout;
-};
-
-TEST(TomlErrorLayout, WholeDescription) {
-  const LayoutCase cases[] = {
-      {"syntax error has label and expected items", "a = 1 b\n",
-       "TOML parse error at line 1, column 7\n"
-       "  |\n"
-       "1 | a = 1 b\n"
-       "  |       ^\n"
-       "invalid key-value pair\n"
-       "expected `#`, newline\n"},
-      {"duplicate key in the root, caret under the second key", "name = 1\nname = 2\n",
-       "TOML parse error at line 2, column 1\n"
-       "  |\n"
-       "2 | name = 2\n"
-       "  | ^^^^\n"
-       "duplicate key `name` in document root\n"},
-      {"duplicate key in a table names the table path", "[a.b]\nx = 1\nx = 2\n",
-       "TOML parse error at line 3, column 1\n"
-       "  |\n"
-       "3 | x = 2\n"
-       "  | ^\n"
-       "duplicate key `x` in table `a.b`\n"},
-      {"dotted key over a value", "a = 1\na.b = 2\n",
-       "TOML parse error at line 2, column 1\n"
-       "  |\n"
-       "2 | a.b = 2\n"
-       "  | ^\n"
-       "dotted key `a` attempted to extend non-table type (integer)\n"},
-      {"integer beyond 64 bits spans the number", "n = -9223372036854775809\n",
-       "TOML parse error at line 1, column 5\n"
-       "  |\n"
-       "1 | n = -9223372036854775809\n"
-       "  |     ^^^^^^^^^^^^^^^^^^^^\n"
-       "value is out of range\n"},
-      {"gutter widens with the line number", "\n\n\n\n\n\n\n\n\n\nk = \"open\n",
-       "TOML parse error at line 11, column 10\n"
-       "   |\n"
-       "11 | k = \"open\n"
-       "   |          ^\n"
-       "invalid basic string\n"
-       "expected `\"`\n"},
-      {"error at the end of the text gets one caret", "k =",
-       "TOML parse error at line 1, column 4\n"
-       "  |\n"
-       "1 | k =\n"
-       "  |    ^\n"
-       "invalid value\n"
-       "expected string, integer, float, boolean, date-time, `[`, `{`\n"},
-      {"columns count characters, not bytes", "s = \"äöü\" x\n",
-       "TOML parse error at line 1, column 11\n"
-       "  |\n"
-       "1 | s = \"äöü\" x\n"
-       "  |           ^\n"
-       "invalid key-value pair\n"
-       "expected `#`, newline\n"},
-      {"a leading byte-order mark is neither shown nor counted",
-       "\xEF\xBB\xBF"
-       "a = 1 b\n",
-       "TOML parse error at line 1, column 7\n"
-       "  |\n"
-       "1 | a = 1 b\n"
-       "  |       ^\n"
-       "invalid key-value pair\n"
-       "expected `#`, newline\n"},
-      {"a CRLF line is quoted without its carriage return", "a = 1\r\nb = 1\r\nb = 2\r\n",
-       "TOML parse error at line 3, column 1\n"
-       "  |\n"
-       "3 | b = 2\n"
-       "  | ^\n"
-       "duplicate key `b` in document root\n"},
-      {"a lone carriage return", "a = 1\rb = 2\n",
-       "TOML parse error at line 1, column 6\n"
-       "  |\n"
-       "1 | a = 1\rb = 2\n"
-       "  |      ^\n"
-       "invalid newline\n"
-       "expected line feed after carriage return\n"},
-  };
-  for (const LayoutCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(parse_error(c.text), c.layout);
-  }
-}
 
 TEST(TomlErrorLayout, RecursionLimit) {
   std::string deep = "a = " + std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']') + "\n";

@@ -5,7 +5,7 @@
 
 #include "toml/describe.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -110,4 +110,4 @@ std::string to_tagged_json(const toml::Document& doc) {
   return out;
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

@@ -6,8 +6,8 @@
 
 #include "toml/document.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 
 std::string to_tagged_json(const toml::Document& doc);
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

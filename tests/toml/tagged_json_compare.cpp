@@ -7,7 +7,7 @@
 
 #include "os/utf8.h"
 
-namespace quillon::testing {
+namespace quillon::test_support {
 namespace {
 
 class JsonReader {
@@ -268,8 +268,8 @@ std::string compare_tagged(const Json& expected, const Json& actual, const std::
     for (size_t i = 0; i < expected.keys.size(); ++i) {
       const std::string& key = expected.keys[i];
       const Json* other = member(actual, key);
-      if (!other) return where + ": missing key " + key;
-      std::string diff = compare_tagged(expected.values[i], *other, where + "." + key);
+      if (!other) return (where + ": missing key ").append(key);
+      std::string diff = compare_tagged(expected.values[i], *other, (where + '.').append(key));
       if (!diff.empty()) return diff;
     }
     return "";
@@ -277,4 +277,4 @@ std::string compare_tagged(const Json& expected, const Json& actual, const std::
   return expected.text == actual.text ? "" : where + ": differs";
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::test_support

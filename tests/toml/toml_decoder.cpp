@@ -14,10 +14,10 @@ int main() {
   if (!quillon::read_to_end(STDIN_FILENO, text)) return 2;
   auto doc = quillon::toml::parse(text);
   if (!doc) {
-    (void)quillon::write_all(STDERR_FILENO, quillon::toml::format_error(text, doc.error()));
+    quillon::write_best_effort(STDERR_FILENO, quillon::toml::format_error(text, doc.error()));
     return 1;
   }
-  std::string json = quillon::testing::to_tagged_json(*doc);
+  std::string json = quillon::test_support::to_tagged_json(*doc);
   json += '\n';
   return quillon::write_all(STDOUT_FILENO, json) ? 0 : 2;
 }

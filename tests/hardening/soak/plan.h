@@ -24,7 +24,7 @@ inline constexpr uint64_t mix(uint64_t x) {  // splitmix64's finaliser
 }
 
 // Independent draws for independent things: one stream per thing.
-enum class Stream : uint64_t { app = 1, shape, screen, policy, charging, battery, action, variant, fix };
+enum class Stream : uint8_t { app = 1, shape, screen, policy, charging, battery, action, variant, fix };
 
 inline uint64_t draw(uint64_t seed, Stream stream, uint64_t n) {
   return mix(seed ^ mix((static_cast<uint64_t>(stream) << 40) ^ n));

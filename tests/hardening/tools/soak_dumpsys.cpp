@@ -43,7 +43,8 @@ std::string read_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return out;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n = 0; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
   ::close(fd);
   return out;
 }
@@ -98,7 +99,7 @@ std::string status_value(const std::string& status, std::string_view key) {
 }
 
 std::string pipe_name(int fd) {
-  struct stat info {};
+  struct stat info{};
   if (::fstat(fd, &info) != 0) return "?";
   return "pipe:[" + std::to_string(info.st_ino) + "]";
 }
@@ -163,7 +164,7 @@ std::string zombies_of(pid_t daemon, int& count) {
 }
 
 std::string shown_or_dash(const std::string& path) {
-  struct stat info {};
+  struct stat info{};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "<none>";
   const std::string content = read_file(path);
   return content.empty() ? "-" : content;

@@ -1,11 +1,12 @@
-#include "json/quote.h"
+#include "text/quote.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 
-namespace quillon::json {
+#include "os/utf8.h"
+#include "text/number_text.h"
+
+namespace quillon::text {
 namespace {
 
 struct Range {
@@ -50,28 +51,9 @@ bool needs_code_escape(uint32_t cp) {
   return false;
 }
 
-size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-uint32_t decode(std::string_view sequence) {
-  const auto lead = static_cast<unsigned char>(sequence[0]);
-  if (sequence.size() == 1) return lead;
-  uint32_t cp = lead & (0xFFu >> (sequence.size() + 1));
-  for (size_t i = 1; i < sequence.size(); ++i)
-    cp = (cp << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3Fu);
-  return cp;
-}
-
 void append_code_escape(std::string& out, uint32_t cp) {
-  std::array<char, 8> hex{};
-  auto [end, ec] = std::to_chars(hex.data(), hex.data() + hex.size(), cp, 16);
-  (void)ec;
   out += "\\u{";
-  out.append(hex.data(), end);
+  append_hex(out, cp);
   out += '}';
 }
 
@@ -81,10 +63,10 @@ std::string quote_for_message(std::string_view text) {
   std::string out = "\"";
   size_t i = 0;
   while (i < text.size()) {
-    const size_t length = std::min(sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
+    size_t length = 0;
+    const uint32_t cp = decode_utf8_at(text, i, length);
     const std::string_view sequence = text.substr(i, length);
     i += length;
-    const uint32_t cp = decode(sequence);
     switch (cp) {
       case '"':
         out += "\\\"";
@@ -117,4 +99,4 @@ std::string quote_for_message(std::string_view text) {
   return out;
 }
 
-}  // namespace quillon::json
+}  // namespace quillon::text
