@@ -1,0 +1,23 @@
+// quillon-check: tells whether the daemon can start on this phone, what is
+// wrong with its files if not, and which mode it would choose for an app.
+
+#include <unistd.h>
+
+#include <string_view>
+#include <vector>
+
+#include "check/forms.h"
+#include "os/io.h"
+#include "os/process_setup.h"
+
+int main(int argc, char** argv) {
+  quillon::set_up_process();
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto options = quillon::check::parse_options(args);
+  const quillon::check::Output output =
+      options ? quillon::check::run_form(*options, quillon::check::check_paths(options->root))
+              : quillon::check::usage_failure(options.error());
+  quillon::write_best_effort(STDOUT_FILENO, output.out);
+  quillon::write_best_effort(STDERR_FILENO, output.err);
+  return output.status;
+}
