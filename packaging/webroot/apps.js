@@ -49,7 +49,7 @@ function row(name, disabled) {
   const where = installed.user.has(name) ? '' : installed.system.has(name) ? 'system app' : 'not installed';
   const icon = info?.icon
     ? element('img', { class: 'icon', alt: '', loading: 'lazy', src: `ksu://icon/${encodeURIComponent(name)}`, onerror: (e) => e.target.remove() })
-    : element('span', { class: 'icon placeholder', 'aria-hidden': 'true' });
+    : element('span', { class: 'icon placeholder', 'aria-hidden': 'true', text: [...(info?.label || name.split('.').pop() || '?')][0] });
   const item = element('li', { class: mode !== before ? 'app changed' : 'app', 'data-package': name },
     icon,
     element('div', { class: 'names' },

@@ -41,8 +41,8 @@ function showNow(answer) {
   }
   $('now-app').textContent = answer.package ? answer.package : 'No app on top';
   $('now-mode').replaceChildren('gets ', Object.assign(document.createElement('b'), { textContent: answer.mode }));
-  const facts = [answer.reason, answer.screen_on ? 'screen on' : 'screen off'];
-  if (answer.charging !== null && answer.charging !== undefined) facts.push(answer.charging ? 'charging' : 'not charging');
+  const facts = [answer.reason];
+  if (answer.charging === true) facts.push('charging');
   $('now-reason').textContent = facts.filter(Boolean).join(' · ');
 }
 
