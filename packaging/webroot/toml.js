@@ -68,10 +68,13 @@ export function renderLayout(template, model) {
 }
 
 // The lines of `before` that `after` no longer holds, for telling the user
-// what a rewrite drops.
+// what a rewrite drops. Lines that only give the modes and the lists are left
+// out: their values are carried over, whatever their form.
+const VALUE_LINE = /^\s*(?:(?:list|onscreen_mode|offscreen_mode)\s*=.*|(?:(?:'[^']*'|"(?:[^"\\]|\\.)*")\s*,?\s*)*\]?)$/;
+
 export function droppedLines(before, after) {
   const kept = new Set(after.split('\n').map((line) => line.trim()));
-  return before.split('\n').filter((line) => line.trim() !== '' && !kept.has(line.trim()));
+  return before.split('\n').filter((line) => !kept.has(line.trim()) && !VALUE_LINE.test(line));
 }
 
 function utf8Length(codePoint) {
