@@ -1,5 +1,7 @@
 # Two entry points for a fresh machine: `make check` builds and runs every
-# test, `make demo` runs the daemon on a simulated device.
+# test, `make demo` runs the daemon on a simulated device. Both install the
+# Debian packages they lack when run as root, and otherwise print the
+# apt-get line that would (scripts/install-packages.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -9,11 +11,26 @@ CMAKE_FLAGS ?=
 all: build
 
 build:
+	@scripts/install-packages.sh build
 	cmake -S . -B $(BUILD) -G Ninja -DQUILLON_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The packaging tests unpack the module zip: it is built first (`make dist`)
+# when the cross compilers are there or can be installed. Otherwise those
+# tests skip, and the last line says why and what to install.
+ZIP_SKIPPED = $(BUILD)/module-zip-skipped
 check: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@rm -f $(ZIP_SKIPPED)
+	@if scripts/install-packages.sh android 2>$(ZIP_SKIPPED).why; then \
+	  rm -f $(ZIP_SKIPPED).why; $(MAKE) --no-print-directory dist JOBS=$(JOBS); \
+	else \
+	  { echo "no cross compilers for the module zip"; cat $(ZIP_SKIPPED).why; } >$(ZIP_SKIPPED); \
+	  rm -f $(ZIP_SKIPPED).why; \
+	fi
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	if [ -f $(ZIP_SKIPPED) ]; then \
+	  echo; echo "Skipped: the packaging tests of the module zip:"; sed 's/^/  /' $(ZIP_SKIPPED); \
+	fi; exit $$status
 
 # The daemon on a simulated device (a private mount namespace, so root is
 # needed), through a short scripted session, narrated as it happens.
@@ -23,11 +40,12 @@ demo: build
 clean:
 	rm -rf $(BUILD)
 
-# Android release: static, stripped arm64-v8a and armeabi-v7a daemons in
-# out/android/, then the module zip in dist/.
+# Android release: static, stripped arm64-v8a and armeabi-v7a binaries (the
+# daemon and quillon-check) in out/android/, then the module zip in dist/.
+# Both install the cross compilers, zip and file when run as root.
 .PHONY: android dist
 android:
-	scripts/android-build.sh arm64-v8a armeabi-v7a
+	JOBS=$(JOBS) scripts/android-build.sh arm64-v8a armeabi-v7a
 
 dist: android
 	scripts/make-module-zip.sh

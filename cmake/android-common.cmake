@@ -20,7 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Sections per function and object let the linker drop what static glibc and
 # libstdc++ pull in but nothing calls; that is most of the size budget.
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections ${QUILLON_EXTRA_CXX_FLAGS}")
 # Every executable is static, the tests included, so they run against the
 # same C library as the daemon and the emulator needs no target sysroot.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections ${QUILLON_EXTRA_LINK_FLAGS}")

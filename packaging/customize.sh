@@ -14,10 +14,13 @@ case $abi in
 esac
 ui_print "- Installing quillon $version for $abi"
 
-mv -f "$MODPATH/bin/$abi/quillon" "$daemon" || abort "! The zip holds no binary for $abi"
+for binary in "$daemon" "$check"; do
+  mv -f "$MODPATH/bin/$abi/${binary##*/}" "$binary" || abort "! The zip holds no ${binary##*/} for $abi"
+done
 rm -rf "${MODPATH:?}/bin"
 set_perm_recursive "$MODPATH" 0 0 0755 0644
 set_perm "$daemon" 0 0 0755
+set_perm "$check" 0 0 0755
 
 if [ -e "$config" ]; then
   ui_print "- Keeping the configuration at $config"
@@ -29,5 +32,10 @@ elif install_default_config; then
 else
   ui_print "! Could not install the default configuration at $config;"
   ui_print "  the next boot tries again"
+fi
+if [ ! -e "$descriptor" ]; then
+  ui_print "! No power profile is installed: $descriptor is missing."
+  ui_print "  quillon waits until one is there; the module's examples/"
+  ui_print "  folder holds a small one. The Action button shows the state."
 fi
 ui_print "- quillon starts at the next boot; it logs to $log"

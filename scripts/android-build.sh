@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the static, stripped release daemon for the given Android ABIs
-# (default: both) into out/android/<abi>/quillon and checks the size budget.
+# Builds the static, stripped release binaries (the daemon and quillon-check)
+# for the given Android ABIs (default: both) into out/android/<abi>/ and
+# checks that each is static and within the size budget. Installs the cross
+# compilers and `file` first when run as root.
 #   scripts/android-build.sh [--tests] [arm64-v8a] [armeabi-v7a]
 # --tests also builds the unit tests of each ABI, against GoogleTest and GoogleMock built
 # from /usr/src/googletest for that ABI (Debian's libgtest is host-only).
@@ -8,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 readonly size_budget=$((1024 * 1024))
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 with_tests=OFF
 abis=()
 for arg in "$@"; do
@@ -19,6 +21,8 @@ for arg in "$@"; do
   esac
 done
 ((${#abis[@]})) || abis=(arm64-v8a armeabi-v7a)
+readonly binaries=(quillon quillon-check)
+scripts/install-packages.sh android
 
 build_dir_of() {
   case $1 in
@@ -68,23 +72,28 @@ build_abi() {
   if [[ $with_tests == ON ]]; then
     cmake --build "$build" -j "$jobs"
   else
-    cmake --build "$build" -j "$jobs" --target quillon
+    cmake --build "$build" -j "$jobs" --target "${binaries[@]}"
   fi
 
   local triple
   triple=$(triple_of "$abi")
   local out=out/android/$abi
   mkdir -p "$out"
-  "$triple-strip" --strip-all -R .comment -o "$out/quillon" "$build/quillon"
-  check_binary "$abi" "$out/quillon"
+  for binary in "${binaries[@]}"; do
+    "$triple-strip" --strip-all -R .comment -o "$out/$binary" "$build/$binary"
+    check_binary "$abi" "$out/$binary"
+  done
 }
 
 check_binary() {
   local abi=$1 binary=$2
   local size
   size=$(stat -c %s "$binary")
-  if file "$binary" | grep -q 'dynamically linked'; then
-    echo "error: $binary is not statically linked" >&2
+  # Asked positively, so that a missing `file` fails rather than passes.
+  local kind
+  kind=$(file -b "$binary")
+  if [[ $kind != *"statically linked"* ]]; then
+    echo "error: $binary is not statically linked: $kind" >&2
     return 1
   fi
   printf '%s: %s, %d bytes (%d KiB of the %d KiB budget)\n' \

@@ -6,6 +6,7 @@
 # when it configured the binaries' build, so the zip cannot disagree with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-packages.sh android
 
 abis=(arm64-v8a armeabi-v7a)
 stage=build-pkg/module
@@ -33,17 +34,19 @@ rm -rf "$stage"
 mkdir -p "$stage/examples" dist
 sed -e "s/@VERSION@/$version/" -e "s/@VERSION_CODE@/$version_code/" \
   packaging/module.prop.in >"$stage/module.prop"
-cp packaging/customize.sh packaging/service.sh packaging/uninstall.sh \
+cp packaging/customize.sh packaging/service.sh packaging/action.sh packaging/uninstall.sh \
   packaging/common.sh packaging/config.toml "$stage/"
 cp -r packaging/META-INF "$stage/"
 scripts/stage-webroot.sh "$stage/webroot"
 cp examples/README.md examples/powercfg.json examples/powercfg.sh "$stage/examples/"
 for abi in "${abis[@]}"; do
   mkdir -p "$stage/bin/$abi"
-  cp "out/android/$abi/quillon" "$stage/bin/$abi/quillon"
+  for binary in quillon quillon-check; do
+    cp "out/android/$abi/$binary" "$stage/bin/$abi/$binary"
+  done
 done
 chmod -R u=rwX,go=rX "$stage"
-chmod 0755 "$stage/META-INF/com/google/android/update-binary" "$stage"/bin/*/quillon
+chmod 0755 "$stage/META-INF/com/google/android/update-binary" "$stage"/bin/*/*
 
 # Fixed time stamps and order, so the same tree gives the same zip.
 find "$stage" -exec touch -h -d @"${SOURCE_DATE_EPOCH:-315619200}" {} +

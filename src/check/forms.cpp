@@ -91,9 +91,16 @@ void write_failure_fields(JsonWriter& json, const Failure& failure) {
 std::string daemon_line(const Failure& failure) { return "Error: " + failure.error + "\n"; }
 
 void report_failure(Output& output, std::string_view what, const Failure& failure) {
-  output.out += std::string(what) + " FAILED: " + failure.problem + "\n";
-  output.err += daemon_line(failure);
+  output.out(std::string(what) + " FAILED: " + failure.problem + "\n");
+  output.err(daemon_line(failure));
   output.status = 1;
+}
+
+Output json_output(std::string document, int status) {
+  Output output;
+  output.out(std::move(document));
+  output.status = status;
+  return output;
 }
 
 std::string finish(JsonWriter& json) {
@@ -109,7 +116,7 @@ Output run_file_form(std::string_view kind, const std::string& path, const Check
   output.status = checked ? 0 : 1;
   if (!as_json) {
     if (checked) {
-      output.out = std::string(kind) + " ok: " + summary(path, *checked) + "\n";
+      output.out(std::string(kind) + " ok: " + summary(path, *checked) + "\n");
     } else {
       report_failure(output, kind, checked.error());
     }
@@ -122,7 +129,7 @@ Output run_file_form(std::string_view kind, const std::string& path, const Check
   } else {
     write_failure_fields(json, checked.error());
   }
-  output.out = finish(json);
+  output.out(finish(json));
   return output;
 }
 
@@ -142,7 +149,7 @@ Output run_setup(const CheckPaths& paths, bool as_json) {
 
   const auto power = check_descriptor(paths.descriptor);
   if (power) {
-    output.out += "descriptor ok: " + descriptor_summary(paths.descriptor, *power) + "\n";
+    output.out("descriptor ok: " + descriptor_summary(paths.descriptor, *power) + "\n");
     begin_check("descriptor", paths.descriptor, true);
     write_descriptor_fields(json, *power);
     json.end_object();
@@ -151,7 +158,7 @@ Output run_setup(const CheckPaths& paths, bool as_json) {
       if (const auto failure = check_script(path)) {
         failed("script", path, *failure);
       } else {
-        output.out += "script ok: " + path + ": executable\n";
+        output.out("script ok: " + path + ": executable\n");
         begin_check("script", path, true);
         json.end_object();
       }
@@ -162,7 +169,7 @@ Output run_setup(const CheckPaths& paths, bool as_json) {
 
   const auto config = check_config(paths.config);
   if (config) {
-    output.out += "config ok: " + config_summary(paths.config, *config) + "\n";
+    output.out("config ok: " + config_summary(paths.config, *config) + "\n");
     begin_check("config", paths.config, true);
     write_config_fields(json, *config);
     json.end_object();
@@ -175,7 +182,7 @@ Output run_setup(const CheckPaths& paths, bool as_json) {
   // "ok" leads the object but is known only now.
   std::string document = output.status == 0 ? R"({"ok":true,)" : R"({"ok":false,)";
   document += R"("kind":"setup","checks":)" + json.text() + "}\n";
-  return Output{.out = std::move(document), .err = {}, .status = output.status};
+  return json_output(std::move(document), output.status);
 }
 
 struct Situation {
@@ -234,7 +241,7 @@ Output explain_failure(std::string_view what, const std::string& path, const Fai
   json.begin_object().key("ok").boolean(false).key("kind").string("explain").key("what").string(what);
   if (!path.empty()) json.key("path").string(path);
   write_failure_fields(json, failure);
-  return Output{.out = finish(json), .err = {}, .status = 1};
+  return json_output(finish(json), 1);
 }
 
 Output run_explain(const Options& options, const CheckPaths& paths) {
@@ -252,11 +259,11 @@ Output run_explain(const Options& options, const CheckPaths& paths) {
   if (!options.json) {
     const std::string charging =
         situation->charging ? (*situation->charging ? "charging" : "not charging") : "charging not read";
-    output.out = (why.package.empty() ? std::string(text::kNoApp) : why.package) + ": " +
-                 std::string(mode_name(why.mode)) + " (" + why.reason + ")\n";
-    output.out += "screen " + std::string(on_off(situation->screen_on)) + ", " + charging + "; strict " +
-                  std::string(on_off(features.strict)) + ", pedestal " + std::string(on_off(features.pedestal)) +
-                  (options.live ? "; live\n" : "\n");
+    output.out((why.package.empty() ? std::string(text::kNoApp) : why.package) + ": " +
+               std::string(mode_name(why.mode)) + " (" + why.reason + ")\n");
+    output.out("screen " + std::string(on_off(situation->screen_on)) + ", " + charging + "; strict " +
+               std::string(on_off(features.strict)) + ", pedestal " + std::string(on_off(features.pedestal)) +
+               (options.live ? "; live\n" : "\n"));
     return output;
   }
   JsonWriter json;
@@ -276,7 +283,7 @@ Output run_explain(const Options& options, const CheckPaths& paths) {
   json.key("strict").boolean(features.strict);
   json.key("pedestal").boolean(features.pedestal);
   json.key("live").boolean(options.live);
-  output.out = finish(json);
+  output.out(finish(json));
   return output;
 }
 
@@ -291,14 +298,25 @@ CheckPaths check_paths(const std::string& root) {
                     .dumpsys = device.dumpsys};
 }
 
+std::string Output::stream(bool to_stderr) const {
+  std::string text;
+  for (const Piece& piece : pieces) {
+    if (piece.to_stderr == to_stderr) text += piece.text;
+  }
+  return text;
+}
+
 Output usage_failure(std::string_view reason) {
-  return Output{.out = {}, .err = "quillon-check: " + std::string(reason) + "\n" + std::string(text::kUsage), .status = 2};
+  Output output;
+  output.err("quillon-check: " + std::string(reason) + "\n" + std::string(text::kUsage));
+  output.status = 2;
+  return output;
 }
 
 Output run_form(const Options& options, const CheckPaths& paths) {
   switch (options.form) {
     case Form::help:
-      return Output{.out = std::string(text::kUsage), .err = {}, .status = 0};
+      return json_output(std::string(text::kUsage), 0);
     case Form::config:
       return run_file_form("config", options.file, check_config(options.file), config_summary, write_config_fields,
                            options.json);

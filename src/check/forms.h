@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "check/options.h"
 
@@ -20,10 +21,21 @@ struct CheckPaths {
 
 CheckPaths check_paths(const std::string& root);
 
+// What goes to the two streams, in the order it is to be written: a
+// problem in words on standard output, then the daemon's line for it on
+// standard error, then the next check.
 struct Output {
-  std::string out;  // standard output
-  std::string err;  // standard error
-  int status = 0;   // 0 every check passed, 1 one failed, 2 a usage error
+  struct Piece {
+    bool to_stderr = false;
+    std::string text;
+  };
+  std::vector<Piece> pieces;
+  int status = 0;  // 0 every check passed, 1 one failed, 2 a usage error
+
+  void out(std::string text) { pieces.push_back({false, std::move(text)}); }
+  void err(std::string text) { pieces.push_back({true, std::move(text)}); }
+  // All that goes to one stream.
+  [[nodiscard]] std::string stream(bool to_stderr) const;
 };
 
 Output run_form(const Options& options, const CheckPaths& paths);

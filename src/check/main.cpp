@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   const quillon::check::Output output =
       options ? quillon::check::run_form(*options, quillon::check::check_paths(options->root))
               : quillon::check::usage_failure(options.error());
-  quillon::write_best_effort(STDOUT_FILENO, output.out);
-  quillon::write_best_effort(STDERR_FILENO, output.err);
+  for (const auto& piece : output.pieces) {
+    quillon::write_best_effort(piece.to_stderr ? STDERR_FILENO : STDOUT_FILENO, piece.text);
+  }
   return output.status;
 }

@@ -21,34 +21,17 @@ namespace fs = std::filesystem;
 
 constexpr size_t kSizeBudget = 1024 * 1024;
 
-class ModuleZip : public ::testing::Test {
+class ModuleZip : public ModuleZipTest {
  protected:
-  void SetUp() override {
-    zip_ = module_zip_path();
-    if (!fs::exists(zip_)) {
-      if (module_zip_required()) FAIL() << "QUILLON_MODULE_ZIP names " << zip_ << ", which does not exist";
-      GTEST_SKIP() << "no module zip at " << zip_ << "; `make dist` builds it";
-    }
-    const std::string command = "unzip -q -o '" + zip_ + "' -d '" + unpacked() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-
-  [[nodiscard]] std::string unpacked(const std::string& entry = "") const {
-    return dir_.file("unpacked/" + entry);
-  }
-
   [[nodiscard]] std::map<std::string, std::string> module_prop() const {
     std::map<std::string, std::string> prop;
-    std::istringstream lines(TempDir::read(unpacked("module.prop")));
+    std::istringstream lines(packed("module.prop"));
     for (std::string line; std::getline(lines, line);) {
       const auto equals = line.find('=');
       if (equals != std::string::npos) prop[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return prop;
   }
-
-  std::string zip_;
-  TempDir dir_;
 };
 
 TEST_F(ModuleZip, IsNamedForTheBuildVersion) {
@@ -63,8 +46,11 @@ TEST_F(ModuleZip, HoldsExactlyTheModuleFiles) {
   const std::set<std::string> expected = {
       "META-INF/com/google/android/update-binary",
       "META-INF/com/google/android/updater-script",
+      "action.sh",
       "bin/arm64-v8a/quillon",
+      "bin/arm64-v8a/quillon-check",
       "bin/armeabi-v7a/quillon",
+      "bin/armeabi-v7a/quillon-check",
       "common.sh",
       "config.toml",
       "customize.sh",
@@ -76,7 +62,7 @@ TEST_F(ModuleZip, HoldsExactlyTheModuleFiles) {
       "uninstall.sh",
   };
   EXPECT_EQ(entries, expected);
-  EXPECT_EQ(TempDir::read(unpacked("META-INF/com/google/android/updater-script")), "#MAGISK\n");
+  EXPECT_EQ(packed("META-INF/com/google/android/updater-script"), "#MAGISK\n");
 }
 
 TEST_F(ModuleZip, ModulePropCarriesTheBuildVersion) {
@@ -97,10 +83,12 @@ TEST_F(ModuleZip, BinariesAreStaticStrippedAndWithinBudget) {
     bool is_64_bit;
     uint16_t machine;
   };
-  for (const Row& row :
-       {Row{"bin/arm64-v8a/quillon", true, EM_AARCH64}, Row{"bin/armeabi-v7a/quillon", false, EM_ARM}}) {
+  for (const Row& row : {Row{"bin/arm64-v8a/quillon", true, EM_AARCH64},
+                         Row{"bin/arm64-v8a/quillon-check", true, EM_AARCH64},
+                         Row{"bin/armeabi-v7a/quillon", false, EM_ARM},
+                         Row{"bin/armeabi-v7a/quillon-check", false, EM_ARM}}) {
     SCOPED_TRACE(row.entry);
-    const std::string bytes = TempDir::read(unpacked(row.entry));
+    const std::string bytes = packed(row.entry);
     const auto info = read_elf_info(bytes);
     ASSERT_TRUE(info) << "not an ELF file";
     EXPECT_EQ(info->is_64_bit, row.is_64_bit);
@@ -111,12 +99,13 @@ TEST_F(ModuleZip, BinariesAreStaticStrippedAndWithinBudget) {
   }
 }
 
-TEST_F(ModuleZip, CarriesTheDefaultConfigurationAndExamplesOfTheTree) {
-  for (const char* file : {"config.toml", "examples/powercfg.json", "examples/powercfg.sh"}) {
+TEST_F(ModuleZip, CarriesTheScriptsDefaultConfigurationAndExamplesOfTheTree) {
+  for (const std::string file : {"customize.sh", "service.sh", "action.sh", "uninstall.sh", "common.sh",
+                                 "config.toml", "examples/powercfg.json", "examples/powercfg.sh"}) {
     SCOPED_TRACE(file);
-    const std::string source = std::string(QUILLON_SOURCE_DIR) +
-                               (std::string_view(file) == "config.toml" ? "/packaging/" : "/") + file;
-    EXPECT_EQ(TempDir::read(unpacked(file)), TempDir::read(source));
+    const std::string source =
+        std::string(QUILLON_SOURCE_DIR) + (file.starts_with("examples/") ? "/" : "/packaging/") + file;
+    EXPECT_EQ(packed(file), TempDir::read(source));
   }
 }
 
