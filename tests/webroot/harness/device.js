@@ -157,7 +157,10 @@ export class SimulatedDevice {
   }
 
   // Runs a command line with sh on the device, as root, with Android's
-  // tools first on PATH. Resolves to {code, stdout, stderr}.
+  // tools first on PATH. Resolves to {code, stdout, stderr} once sh has
+  // ended: a background process that keeps the output open (as a shell
+  // function started with `&` does) gets half a second more, then is no
+  // longer listened to.
   exec(command, { timeoutMs = 20000, record = true } = {}) {
     if (record) this.commands.push(command);
     return new Promise((resolve, reject) => {
@@ -167,18 +170,31 @@ export class SimulatedDevice {
       });
       const out = [];
       const err = [];
+      let status = null;
+      let done = false;
+      const finish = () => {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        clearTimeout(grace);
+        child.stdout.destroy();
+        child.stderr.destroy();
+        resolve({
+          code: status,
+          stdout: Buffer.concat(out).toString('utf8'),
+          stderr: Buffer.concat(err).toString('utf8'),
+        });
+      };
+      let grace = null;
       const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
       child.stdout.on('data', (data) => out.push(data));
       child.stderr.on('data', (data) => err.push(data));
       child.on('error', reject);
-      child.on('close', (code, signal) => {
-        clearTimeout(timer);
-        resolve({
-          code: code ?? 128 + (os.constants.signals[signal] ?? 0),
-          stdout: Buffer.concat(out).toString('utf8'),
-          stderr: Buffer.concat(err).toString('utf8'),
-        });
+      child.on('exit', (code, signal) => {
+        status = code ?? 128 + (os.constants.signals[signal] ?? 0);
+        grace = setTimeout(finish, 500);
       });
+      child.on('close', () => status !== null && finish());
     });
   }
 
