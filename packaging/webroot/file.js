@@ -1,6 +1,6 @@
 // The configuration as text. A check shows quillon-check's message with the
 // place marked in the text; nothing is saved that does not pass.
-import { dropDraft, writeDraft } from './device.js';
+import { DRAFT, dropDraft, SEEN, writeDraft } from './device.js';
 import { errorRange } from './toml.js';
 import { changed, draftText, onChange, state, structuredDirty } from './state.js';
 import { $, element } from './ui.js';
@@ -26,9 +26,13 @@ export function showAnswer(answer, focus) {
   const box = $('file-error');
   box.hidden = answer.ok;
   if (answer.ok) return;
-  $('error-problem').textContent = answer.problem || 'The configuration has an error';
+  // The check ran on the draft or on the copy of what was read; to the user
+  // both are config.toml.
+  const named = (words) => (words ?? '').replaceAll(DRAFT, 'config.toml (draft)').replaceAll(SEEN, 'config.toml');
+  const problem = named(answer.problem) || 'the configuration has an error';
+  $('error-problem').textContent = problem[0].toUpperCase() + problem.slice(1);
   $('error-message').textContent = answer.message || answer.error || '';
-  $('error-full').textContent = answer.error || '';
+  $('error-full').textContent = named(answer.error);
   const text = editor().value;
   if (answer.line == null || answer.column == null) {
     $('error-place').textContent = '';

@@ -32,6 +32,7 @@ describe('file screen', { skip }, () => {
       marker: 'list = "app.alpha"',
       column: 8,
       message: 'invalid type: string "app.alpha", expected a sequence',
+      problem: /^The configuration config\.toml \(draft\) /,
       marked: '"app.alpha"',
     },
     {
@@ -67,6 +68,7 @@ describe('file screen', { skip }, () => {
         await pressSave(page);
         assert.equal(await toastText(page), 'Not saved: the draft has an error');
         assert.equal(await text(page, '#error-message'), row.message);
+        if (row.problem) assert.match(await text(page, '#error-problem'), row.problem);
         if (row.marker) {
           const line = lineOf(row.draft, row.marker);
           assert.equal(await text(page, '#error-place'), `Line ${line}, column ${row.column}`);
@@ -114,6 +116,7 @@ describe('file screen', { skip }, () => {
       await showScreen(page, 'file');
       await waitFor('the error', () => visible(page, '#file-error'));
       assert.equal(await text(page, '#error-message'), 'invalid type: integer `3`, expected a string');
+      assert.match(await text(page, '#error-problem'), /^The configuration config\.toml /);
       assert.equal(await page.$eval('#editor', (area) => area.value), config);
       await showScreen(page, 'apps');
       assert.match(await text(page, '#apps-notice'), /has an error/);

@@ -74,6 +74,14 @@ function installBridge({ labels }) {
   }
 }
 
+function icon(name, label) {
+  let hue = 0;
+  for (const c of name) hue = (hue * 31 + c.codePointAt(0)) % 360;
+  const letter = [...label][0]?.replace(/[<&]/g, '') ?? '?';
+  return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 48 48"><rect width="48" height="48" rx="12" fill="hsl(${hue} 55% 48%)"/>` +
+    `<text x="24" y="32" font-family="sans-serif" font-size="22" font-weight="700" fill="#fff" text-anchor="middle">${letter}</text></svg>`;
+}
+
 const joinLines = (text) => text.split('\n').filter((line, i, all) => i < all.length - 1 || line !== '').join('\n');
 
 // Opens the page on the device. `requests` collects every URL the page asks
@@ -88,6 +96,15 @@ export async function openPage(browser, device, webroot, { dark = false, labels 
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     const url = new URL(request.url());
+    // The manager serves app icons under ksu://icon/<package>: a drawn one
+    // for each app it has a label for.
+    if (url.protocol === 'ksu:' && url.host === 'icon' && labels) {
+      const name = decodeURIComponent(url.pathname.slice(1));
+      if (name in labels) {
+        request.respond({ status: 200, contentType: 'image/svg+xml', body: icon(name, labels[name]) });
+        return;
+      }
+    }
     const file = path.join(webroot, url.pathname === '/' ? 'index.html' : url.pathname);
     if (url.origin === ORIGIN && file.startsWith(webroot) && fs.existsSync(file)) {
       request.respond({ status: 200, contentType: TYPES[path.extname(file)] ?? 'application/octet-stream', body: fs.readFileSync(file) });
