@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the module's web page in DEST (its webroot/): the page from
-# packaging/webroot/ and the manager's bridge from the kernelsu npm package
-# (`npm ci` installs it). The zip and the browser tests both use this, so
-# the tests see what ships.
+# packaging/webroot/ and the manager's bridge from the kernelsu npm package,
+# which `npm ci` installs from package-lock.json when it is not there yet.
+# The zip and the browser tests both use this, so the tests see what ships.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,8 +12,12 @@ bridge=node_modules/kernelsu/index.js
 # stay small.
 readonly size_budget=$((100 * 1024))
 
+if [[ ! -f $bridge ]] && command -v npm >/dev/null; then
+  echo "installing the npm packages of package-lock.json for $bridge" >&2
+  npm ci --no-audit --no-fund >&2
+fi
 if [[ ! -f $bridge ]]; then
-  echo "error: $bridge is missing; run \`npm ci\` first" >&2
+  echo "error: $bridge is missing; install Node.js and npm, then run \`npm ci\`" >&2
   exit 1
 fi
 rm -rf "$dest"

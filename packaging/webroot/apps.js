@@ -35,7 +35,7 @@ function row(name, disabled) {
   const before = state.disk.model.apps.get(name) ?? '';
   const info = installed.info.get(name);
   const select = element('select', { disabled, 'aria-label': `Mode for ${name}` },
-    element('option', { value: '', text: `default (${model.onscreen})` }),
+    element('option', { value: '', text: 'default' }),
     ...LIST_MODES.map((m) => element('option', { value: m, text: m })),
   );
   select.value = mode;
@@ -84,7 +84,7 @@ export function renderApps() {
     return;
   }
   const names = rowsToShow();
-  $('apps-count').textContent = `${names.length} apps`;
+  $('apps-count').textContent = `${names.length} apps · default: ${currentModel().onscreen} (see Modes)`;
   list.replaceChildren(...names.map((name) => row(name, locked)));
 }
 

@@ -78,7 +78,7 @@ describe('apps and modes', { skip }, () => {
       await page.select('#offscreen-mode', 'standby');
       await showScreen(page, 'apps');
       await appRow(page, 'com.example.game');
-      assert.equal(await page.$eval('#app-list select option', (o) => o.textContent), 'default (pedestal)');
+      assert.match(await text(page, '#apps-count'), /default: pedestal/);
       await pressSave(page);
       assert.equal(await toastText(page), 'Saved');
       const resolved = await resolve(device);
