@@ -1,8 +1,9 @@
 // End to end on the simulated device: the module's real supervisor
 // (service.sh) runs the real daemon, and the page drives both.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { browserSuite, MODDIR, pickMode, pressSave, skipReason, text, toastText, visible, waitFor, withPage } from './harness/index.js';
+import { browserSuite, CONFIG, MODDIR, pickMode, pressSave, skipReason, text, toastText, visible, waitFor, withPage } from './harness/index.js';
 
 const skip = skipReason();
 const DESCRIPTOR = '{"entry": "/data/powercfg.sh", "features": {"strict": true, "pedestal": false}}\n';
@@ -34,11 +35,12 @@ describe('on the simulated device', { skip }, () => {
       await pickMode(page, 'com.example.game', 'fast');
       await pressSave(page);
       assert.equal(await toastText(page), 'Saved');
-      const saved = Date.now() / 1000;
+      // The rename over config.toml changed the file's ctime: the moment of the save.
+      const saved = fs.statSync(device.at(CONFIG)).ctimeMs / 1000;
       const fast = await waitFor('the call with fast', () => calls(device).find((call) => call.mode === 'fast'), 5000);
       assert.equal(fast.pkg, 'com.example.game');
       t.diagnostic(`fast came ${(fast.at - saved).toFixed(2)} s after the save`);
-      assert.ok(fast.at - saved < 2.5, `fast came ${(fast.at - saved).toFixed(2)} s after the save`);
+      assert.ok(fast.at > saved && fast.at - saved < 2.5, `fast came ${(fast.at - saved).toFixed(2)} s after the save`);
 
       await page.click('[data-screen=status]');
       await waitFor('the new mode on the Status screen', async () => (await text(page, '#now-mode')) === 'gets fast', 5000);
