@@ -132,6 +132,7 @@ stand_down() {
 }
 
 try_start() {
+  # shellcheck disable=SC2119 # the setup form takes no arguments
   check_output=$(run_check 2>&1)
   first_problem descriptor script
   if [ -n "$problem" ]; then
@@ -171,6 +172,7 @@ daemon_ended() {
   echo "quillon exited with status $code; starting again in $restart_delay s"
   await_log
   [ -f "$last_error_file" ] && error=$(cat "$last_error_file")
+  # shellcheck disable=SC2119 # the setup form takes no arguments
   check_output=$(run_check 2>&1)
   first_problem descriptor script config
   if [ -z "$problem" ]; then

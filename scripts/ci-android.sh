@@ -2,25 +2,17 @@
 # The Android part of CI, run after the host's `make check`: both static
 # release binaries within their size budget, the arm64 unit tests under
 # qemu-user, the module zip and its tests, and the end-to-end scenarios
-# against the shipped arm64 daemon under qemu-user. The emulator is always
-# named on the command line; nothing relies on binfmt_misc.
+# against the shipped arm64 daemon under qemu-user. The host-side tests come
+# from the host build of `make check` (./build), not from one of their own.
+# The emulator is always named on the command line; nothing relies on
+# binfmt_misc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 readonly qemu=/usr/bin/qemu-aarch64-static
 jobs=$(nproc)
 
-packages=(build-essential cmake ninja-build googletest g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
-  qemu-user-static zip unzip file)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh build android android-tests
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -57,11 +49,11 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-arm64/CMakeCache.tx
 zip=$PWD/dist/quillon-$version.zip
 
 step "host-side tests of what ships"
-cmake -S . -B build-pkg -G Ninja -DQUILLON_WERROR=ON -DQUILLON_BENCH=OFF >/dev/null
-cmake --build build-pkg -j "$jobs" --target tests/packaging/all tests/e2e/all
-QUILLON_MODULE_ZIP=$zip ctest --test-dir build-pkg/tests/packaging --output-on-failure -j "$jobs" \
+cmake -S . -B build -G Ninja -DQUILLON_WERROR=ON >/dev/null
+cmake --build build -j "$jobs" --target tests/packaging/all tests/e2e/all
+QUILLON_MODULE_ZIP=$zip ctest --test-dir build/tests/packaging --output-on-failure -j "$jobs" \
   --no-tests=error
 # At real speed: the time-dividing shim cannot be preloaded into a static
 # binary, nor under the emulator.
 QUILLON_E2E_BINARY=$PWD/out/android/arm64-v8a/quillon QUILLON_E2E_EMULATOR=$qemu \
-  ctest --test-dir build-pkg/tests/e2e --output-on-failure -j "$jobs" -E "^($exclude)( |\$)"
+  ctest --test-dir build/tests/e2e --output-on-failure -j "$jobs" -E "^($exclude)( |\$)"

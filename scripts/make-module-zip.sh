@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh android
 
 abis=(arm64-v8a armeabi-v7a)
-stage=build-pkg/module
+stage=out/module
 
 project_version() {
   local cache=$1

@@ -57,7 +57,8 @@ Failure descriptor_failure(std::string_view path, Error error) {
     failure.problem = fill(text::kDescriptorNotText, path);
   } else {
     failure.facts = json_error_facts(failure.error);
-    failure.problem = fill(is_shape_message(failure.error) ? text::kDescriptorShape : text::kDescriptorSyntax, path);
+    failure.problem =
+        fill(is_shape_message(failure.error) ? text::kDescriptorShape : text::kDescriptorSyntax, path);
   }
   return failure;
 }
@@ -76,7 +77,8 @@ Failure config_failure(std::string_view path, Error error) {
     failure.problem = fill(text::kConfigMode, path);
   } else {
     failure.facts = toml_error_facts(failure.error);
-    failure.problem = fill(is_shape_message(failure.facts.message) ? text::kConfigShape : text::kConfigSyntax, path);
+    failure.problem =
+        fill(is_shape_message(failure.facts.message) ? text::kConfigShape : text::kConfigSyntax, path);
   }
   return failure;
 }

@@ -55,8 +55,9 @@ ErrorFacts toml_error_facts(std::string_view description) {
     const std::string_view place = lines[0].substr(kTomlHeader.size());
     const size_t comma = place.find(kTomlColumn);
     const auto line = whole_number(place.substr(0, comma));
-    const auto column =
-        comma == std::string_view::npos ? std::nullopt : whole_number(place.substr(comma + kTomlColumn.size()));
+    const auto column = comma == std::string_view::npos
+                            ? std::nullopt
+                            : whole_number(place.substr(comma + kTomlColumn.size()));
     const std::string_view carets = lines[3];
     const size_t first = carets.find('^');
     if (line && column && first != std::string_view::npos) {
@@ -92,7 +93,8 @@ std::optional<int> os_error_number(std::string_view description) {
   if (!description.ends_with(')')) return std::nullopt;
   const size_t at = description.rfind(kOsError);
   if (at == std::string_view::npos) return std::nullopt;
-  const std::string_view digits = description.substr(at + kOsError.size(), description.size() - at - kOsError.size() - 1);
+  const std::string_view digits =
+      description.substr(at + kOsError.size(), description.size() - at - kOsError.size() - 1);
   const auto number = whole_number(digits);
   if (!number || *number > 100000) return std::nullopt;
   return static_cast<int>(*number);

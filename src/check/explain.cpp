@@ -11,7 +11,8 @@ namespace {
 
 namespace text = check_messages;
 
-constexpr std::array<std::string_view, 4> kSourceNames = {"list", "onscreen_mode", "offscreen_mode", "pedestal"};
+constexpr std::array<std::string_view, 4> kSourceNames = {"list", "onscreen_mode", "offscreen_mode",
+                                                          "pedestal"};
 
 }  // namespace
 
@@ -19,7 +20,9 @@ std::string_view source_name(Source source) { return kSourceNames[static_cast<ui
 
 Explanation explain(std::string_view package, bool screen_on, bool charging, const Config& config,
                     const Features& features) {
-  Explanation out{.package = std::string(package), .mode = mode_for(package, screen_on, config), .source = {},
+  Explanation out{.package = std::string(package),
+                  .mode = mode_for(package, screen_on, config),
+                  .source = {},
                   .reason = {}};
   const std::string_view shown = package.empty() ? text::kNoApp : package;
   if (features.pedestal && charging) {

@@ -123,7 +123,13 @@ Output run_file_form(std::string_view kind, const std::string& path, const Check
     return output;
   }
   JsonWriter json;
-  json.begin_object().key("ok").boolean(checked.has_value()).key("kind").string(kind).key("path").string(path);
+  json.begin_object()
+      .key("ok")
+      .boolean(checked.has_value())
+      .key("kind")
+      .string(kind)
+      .key("path")
+      .string(path);
   if (checked) {
     fields(json, *checked);
   } else {
@@ -213,7 +219,8 @@ Checked<Situation> situation_of(const Options& options, const CheckPaths& paths,
   }
   auto screen_on = query_screen_on(paths.dumpsys, policy);
   if (!screen_on) {
-    Failure failure{.problem = std::string(text::kDumpsysFailed), .error = screen_on.error().description, .facts = {}};
+    Failure failure{
+        .problem = std::string(text::kDumpsysFailed), .error = screen_on.error().description, .facts = {}};
     failure.facts.message = failure.error;
     return std::unexpected(std::move(failure));
   }
@@ -253,8 +260,8 @@ Output run_explain(const Options& options, const CheckPaths& paths) {
   const auto situation = situation_of(options, paths, features);
   if (!situation) return explain_failure("probe", {}, situation.error(), options.json);
 
-  const Explanation why =
-      explain(situation->package, situation->screen_on, situation->charging.value_or(false), *config, features);
+  const Explanation why = explain(situation->package, situation->screen_on,
+                                  situation->charging.value_or(false), *config, features);
   Output output;
   if (!options.json) {
     const std::string charging =
@@ -318,8 +325,8 @@ Output run_form(const Options& options, const CheckPaths& paths) {
     case Form::help:
       return json_output(std::string(text::kUsage), 0);
     case Form::config:
-      return run_file_form("config", options.file, check_config(options.file), config_summary, write_config_fields,
-                           options.json);
+      return run_file_form("config", options.file, check_config(options.file), config_summary,
+                           write_config_fields, options.json);
     case Form::descriptor:
       return run_file_form("descriptor", options.file, check_descriptor(options.file), descriptor_summary,
                            write_descriptor_fields, options.json);

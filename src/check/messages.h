@@ -10,7 +10,8 @@ inline constexpr std::string_view kUsage =
     "usage: quillon-check [--json] [--root DIR]\n"
     "       quillon-check --config FILE [--json]\n"
     "       quillon-check --descriptor FILE [--json]\n"
-    "       quillon-check --explain [PKG] [--screen on|off] [--charging yes|no] [--live] [--json] [--root DIR]\n";
+    "       quillon-check --explain [PKG] [--screen on|off] [--charging yes|no] [--live] [--json] [--root "
+    "DIR]\n";
 
 // Problems, each completed by a path.
 inline constexpr std::string_view kNoProfile = "no power profile installed: {} is missing";

@@ -56,7 +56,8 @@ std::expected<Options, std::string> parse_options(std::span<const std::string_vi
   if (!explains && (options.screen_on || options.charging || options.live))
     return usage_error("--screen, --charging and --live go with --explain", "");
   if (explains && options.live && (options.screen_on || options.charging))
-    return usage_error("--live reads the screen and charging states: --screen and --charging go without it", "");
+    return usage_error("--live reads the screen and charging states: --screen and --charging go without it",
+                       "");
   if (explains && !options.live && !options.package) return usage_error("--explain needs PKG or --live", "");
   if ((options.form == Form::config || options.form == Form::descriptor) && !options.root.empty())
     return usage_error("--root goes with the fixed paths, not with FILE", "");

@@ -32,7 +32,8 @@ std::optional<std::string> module_zip_missing() {
 std::optional<std::string> busybox_missing() {
   if (std::system("command -v busybox >/dev/null 2>&1") == 0) return std::nullopt;
   return std::string(
-      "busybox is not installed (as root: apt-get install busybox); the module's scripts run under BusyBox ash "
+      "busybox is not installed (as root: apt-get install busybox); the module's scripts run under BusyBox "
+      "ash "
       "on a phone");
 }
 
@@ -100,7 +101,8 @@ SimulatedDevice::SimulatedDevice() {
   // No process of the host is one of the simulated device's.
   make_executable(dir_.write("bin/pidof", "#!/bin/sh\nexit 1\n"));
   // The screen is on.
-  make_executable(dir_.write("bin/dumpsys", "#!/bin/sh\n[ \"$2\" = policy ] && echo 'screenState=SCREEN_STATE_ON'\nexit 0\n"));
+  make_executable(dir_.write(
+      "bin/dumpsys", "#!/bin/sh\n[ \"$2\" = policy ] && echo 'screenState=SCREEN_STATE_ON'\nexit 0\n"));
   // BusyBox's applets come before the host's tools, as the root manager's
   // BusyBox does for its scripts.
   const std::string applets = "busybox --install -s '" + path("busybox") + "' 2>/dev/null";
@@ -167,8 +169,8 @@ std::string SimulatedDevice::busybox_script(const std::string& script) const {
 }
 
 ShellRun SimulatedDevice::install(const std::string& zip) {
-  return run_shell(environment() + " busybox ash '" QUILLON_FAKE_INSTALLER "' '" + zip + "' '" + module_dir() +
-                   "'");
+  return run_shell(environment() + " busybox ash '" QUILLON_FAKE_INSTALLER "' '" + zip + "' '" +
+                   module_dir() + "'");
 }
 
 ShellRun SimulatedDevice::start_service() {

@@ -91,7 +91,8 @@ class SimulatedDevice {
   // The status file as key=value pairs; empty when there is none.
   [[nodiscard]] Status status() const;
   // Waits until the status shows state (and, if given, more than `restarts`).
-  bool await_state(const std::string& state, std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+  bool await_state(const std::string& state,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
   // The description lines of module.prop.
   [[nodiscard]] std::vector<std::string> descriptions() const;
 

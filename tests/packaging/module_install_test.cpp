@@ -31,7 +31,8 @@ constexpr seconds kOneLook{5};
 constexpr seconds kOneRound{15};
 
 constexpr const char* kBrokenConfig =
-    "[global]\nonscreen_mode = \"balance\"\noffscreen_mode = \"powersave\"\n\n[performance]\nlist = \"app.alpha\"\n";
+    "[global]\nonscreen_mode = \"balance\"\noffscreen_mode = \"powersave\"\n\n[performance]\nlist = "
+    "\"app.alpha\"\n";
 
 std::string count_of(const std::string& text, const std::string& what) {
   size_t found = 0;
@@ -130,7 +131,8 @@ TEST_F(ModuleInstall, WarnsAtInstallWhenNoPowerProfileIsInstalled) {
     if (profile) device.install_profile();
     const ShellRun run = device.install(zip_);
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string warning = "! No power profile is installed: " + device.descriptor_path() + " is missing.";
+    const std::string warning =
+        "! No power profile is installed: " + device.descriptor_path() + " is missing.";
     EXPECT_EQ(run.output.find(warning) != std::string::npos, !profile) << run.output;
   }
 }
@@ -211,9 +213,10 @@ TEST_F(ModuleInstall, ServiceStartsTheInstalledDaemonOnceBootedAndUnlocked) {
   ASSERT_EQ(::stat(fs::path(device.status_path()).parent_path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
   expect_module_prop_intact(device);
-  EXPECT_EQ(device.descriptions().at(0),
-            "restarting: quillon ended with status 1; it starts again in 10 s. Switches the power profile to suit "
-            "the app in the foreground.");
+  EXPECT_EQ(
+      device.descriptions().at(0),
+      "restarting: quillon ended with status 1; it starts again in 10 s. Switches the power profile to suit "
+      "the app in the foreground.");
 }
 
 TEST_F(ModuleInstall, LogIsKeptToTwoSmallFiles) {
@@ -259,12 +262,14 @@ TEST_F(ModuleInstall, WaitsForTheMissingPowerProfileAndTheActionButtonStartsIt) 
   EXPECT_EQ(status["error"], "Error: No such file or directory (os error 2)");
   EXPECT_EQ(status["pid"], "");
   expect_module_prop_intact(device);
-  EXPECT_EQ(device.descriptions().at(0), "waiting: " + missing + ". Switches the power profile to suit the app in the foreground.");
+  EXPECT_EQ(device.descriptions().at(0),
+            "waiting: " + missing + ". Switches the power profile to suit the app in the foreground.");
   // Past one more check: still waiting, and the reason is in the log once.
   std::this_thread::sleep_for(kOneRound);
   EXPECT_EQ(device.status()["state"], "waiting");
   EXPECT_FALSE(fs::exists(record)) << "the daemon was started without a power profile";
-  EXPECT_EQ(count_of(TempDir::read(device.log_path()), "quillon waits: " + missing + "; checking again every 10 s\n"),
+  EXPECT_EQ(count_of(TempDir::read(device.log_path()),
+                     "quillon waits: " + missing + "; checking again every 10 s\n"),
             "1")
       << TempDir::read(device.log_path());
 
@@ -273,9 +278,11 @@ TEST_F(ModuleInstall, WaitsForTheMissingPowerProfileAndTheActionButtonStartsIt) 
   fs::permissions(device.root() + "/data/powercfg.sh", fs::perms::owner_read | fs::perms::owner_write);
   ShellRun run = device.action();
   EXPECT_EQ(run.status, 0) << run.output;
-  const std::string not_executable = "the profile script " + device.root() + "/data/powercfg.sh is not executable";
+  const std::string not_executable =
+      "the profile script " + device.root() + "/data/powercfg.sh is not executable";
   EXPECT_NE(run.output.find("Why: " + not_executable), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("quillon waits: " + not_executable), std::string::npos) << "the log's tail\n" << run.output;
+  EXPECT_NE(run.output.find("quillon waits: " + not_executable), std::string::npos) << "the log's tail\n"
+                                                                                    << run.output;
 
   fs::permissions(device.root() + "/data/powercfg.sh", fs::perms::owner_all);
   run = device.action();
@@ -287,8 +294,9 @@ TEST_F(ModuleInstall, WaitsForTheMissingPowerProfileAndTheActionButtonStartsIt) 
   EXPECT_EQ(status["restarts"], "0");
   EXPECT_NE(run.output.find("Process: " + status["pid"] + "\n"), std::string::npos) << run.output;
   expect_module_prop_intact(device);
-  EXPECT_EQ(device.descriptions().at(0),
-            "Running (pid " + status["pid"] + "). Switches the power profile to suit the app in the foreground.");
+  EXPECT_EQ(
+      device.descriptions().at(0),
+      "Running (pid " + status["pid"] + "). Switches the power profile to suit the app in the foreground.");
 }
 
 TEST_F(ModuleInstall, ActionButtonShowsTheTrackedAppWithItsModeAndTheLogsTail) {
@@ -319,10 +327,12 @@ TEST_F(ModuleInstall, ActionButtonShowsTheTrackedAppWithItsModeAndTheLogsTail) {
        }) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
-  EXPECT_EQ(run.output.find("earlier line 3\n"), std::string::npos) << "more than the last 10 lines\n" << run.output;
+  EXPECT_EQ(run.output.find("earlier line 3\n"), std::string::npos) << "more than the last 10 lines\n"
+                                                                    << run.output;
   EXPECT_NE(run.output.find("earlier line 4\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("quillon " QUILLON_VERSION " starting\n"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("Starting"), std::string::npos) << "a running daemon is left alone\n" << run.output;
+  EXPECT_EQ(run.output.find("Starting"), std::string::npos) << "a running daemon is left alone\n"
+                                                            << run.output;
 }
 
 TEST_F(ModuleInstall, BrokenConfigurationRestartsWithTheDaemonsLine) {
@@ -341,15 +351,17 @@ TEST_F(ModuleInstall, BrokenConfigurationRestartsWithTheDaemonsLine) {
                                   " lacks a setting or has one of the wrong kind; it starts again in 10 s");
   EXPECT_EQ(status["restarts"], "1");
   expect_module_prop_intact(device);
-  EXPECT_NE(TempDir::read(device.log_path()).find("invalid type: string \"app.alpha\", expected a sequence\n"),
-            std::string::npos);
+  EXPECT_NE(
+      TempDir::read(device.log_path()).find("invalid type: string \"app.alpha\", expected a sequence\n"),
+      std::string::npos);
 
   std::ofstream(device.config_path(), std::ios::trunc) << packed("config.toml");
   ASSERT_TRUE(device.await_state("running", kOneRound)) << TempDir::read(device.status_path());
   status = device.status();
   EXPECT_EQ(status["restarts"], "1");
   EXPECT_EQ(status["reason"], "");
-  EXPECT_EQ(status["error"], "Error: TOML parse error at line 6, column 8") << "the last error stays on record";
+  EXPECT_EQ(status["error"], "Error: TOML parse error at line 6, column 8")
+      << "the last error stays on record";
 }
 
 TEST_F(ModuleInstall, KilledDaemonIsCountedAsARestart) {
@@ -393,7 +405,8 @@ TEST_F(ModuleInstall, DisableAndRemoveStopTheDaemonAndRemovalCleansUpBeforeTheRe
   expect_module_prop_intact(device);
   EXPECT_EQ(device.descriptions().at(0),
             "stopped: the module is disabled. Switches the power profile to suit the app in the foreground.");
-  EXPECT_NE(TempDir::read(device.log_path()).find("quillon stops: the module is disabled\n"), std::string::npos);
+  EXPECT_NE(TempDir::read(device.log_path()).find("quillon stops: the module is disabled\n"),
+            std::string::npos);
 
   device.set_flag("disable", false);
   ASSERT_TRUE(eventually([&] { return device.daemon_pid().has_value(); }, kOneLook)) << "not started again";

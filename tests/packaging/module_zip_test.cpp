@@ -105,10 +105,9 @@ TEST_F(ModuleZip, BinariesAreStaticStrippedAndWithinBudget) {
     bool is_64_bit;
     uint16_t machine;
   };
-  for (const Row& row : {Row{"bin/arm64-v8a/quillon", true, EM_AARCH64},
-                         Row{"bin/arm64-v8a/quillon-check", true, EM_AARCH64},
-                         Row{"bin/armeabi-v7a/quillon", false, EM_ARM},
-                         Row{"bin/armeabi-v7a/quillon-check", false, EM_ARM}}) {
+  for (const Row& row :
+       {Row{"bin/arm64-v8a/quillon", true, EM_AARCH64}, Row{"bin/arm64-v8a/quillon-check", true, EM_AARCH64},
+        Row{"bin/armeabi-v7a/quillon", false, EM_ARM}, Row{"bin/armeabi-v7a/quillon-check", false, EM_ARM}}) {
     SCOPED_TRACE(row.entry);
     const std::string bytes = packed(row.entry);
     const auto info = read_elf_info(bytes);
