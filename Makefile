@@ -20,6 +20,9 @@ build:
 # tests skip, and the last line says why and what to install.
 ZIP_SKIPPED = $(BUILD)/module-zip-skipped
 check: build
+	@if scripts/install-packages.sh webroot && command -v npm >/dev/null && [ ! -d node_modules/puppeteer-core ]; then \
+	  npm ci --no-audit --no-fund; \
+	fi
 	@rm -f $(ZIP_SKIPPED)
 	@if scripts/install-packages.sh android 2>$(ZIP_SKIPPED).why; then \
 	  rm -f $(ZIP_SKIPPED).why; $(MAKE) --no-print-directory dist JOBS=$(JOBS); \

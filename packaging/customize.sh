@@ -18,7 +18,13 @@ for binary in "$daemon" "$check"; do
   mv -f "$MODPATH/bin/$abi/${binary##*/}" "$binary" || abort "! The zip holds no ${binary##*/} for $abi"
 done
 rm -rf "${MODPATH:?}/bin"
-set_perm_recursive "$MODPATH" 0 0 0755 0644
+# The manager gives the web page its own permissions and label: webroot/ is
+# left to it.
+set_perm "$MODPATH" 0 0 0755
+for entry in "$MODPATH"/*; do
+  [ "$entry" = "$MODPATH/webroot" ] && continue
+  set_perm_recursive "$entry" 0 0 0755 0644
+done
 set_perm "$daemon" 0 0 0755
 set_perm "$check" 0 0 0755
 

@@ -229,5 +229,8 @@ start() {
 
 # One supervisor at a time: action.sh may start this script again.
 running_supervisor >/dev/null && exit 0
-# Returns at once, whether or not the root manager waits for this script.
-start </dev/null >/dev/null 2>&1 &
+# Returns at once, whether or not the root manager waits for this script. In
+# a subshell: a function put in the background keeps the shell's saved copies
+# of the caller's output open (ash and dash both), so a caller that reads to
+# the end, as the Action button does, would wait as long as the supervisor.
+(start) </dev/null >/dev/null 2>&1 &

@@ -4,7 +4,8 @@
 #   scripts/install-packages.sh GROUP...
 # Groups: build (the host build, its tests and `make demo`), android (the
 # static release binaries and the module zip), android-tests (the arm64 suite
-# under qemu-user), hardening (the sanitizer and fuzzing builds), lint.
+# under qemu-user), hardening (the sanitizer and fuzzing builds), lint, webroot
+# (the browser that the web page's tests drive).
 #
 # As root the missing packages are installed. Otherwise the exact apt-get line
 # that would install them is printed on standard error and the script fails.
@@ -19,12 +20,13 @@ packages_of() {
     android-tests) echo googletest qemu-user-static unzip ;;
     hardening) echo clang-19 libclang-rt-19-dev ;;
     lint) echo clang-format-19 clang-tidy-19 ;;
+    webroot) echo chromium ;;
     *) return 1 ;;
   esac
 }
 
 if (($# == 0)); then
-  echo "usage: $0 build|android|android-tests|hardening|lint..." >&2
+  echo "usage: $0 build|android|android-tests|hardening|lint|webroot..." >&2
   exit 2
 fi
 

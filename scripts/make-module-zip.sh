@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Packs the module zip dist/quillon-<version>.zip from packaging/, examples/
-# and the binaries that scripts/android-build.sh left in out/android/.
+# Packs the module zip dist/quillon-<version>.zip from packaging/, examples/,
+# the web page (scripts/stage-webroot.sh) and the binaries that
+# scripts/android-build.sh left in out/android/.
 # The version is the one CMake took from the top CMakeLists.txt's project()
 # when it configured the binaries' build, so the zip cannot disagree with them.
 set -euo pipefail
@@ -36,6 +37,7 @@ sed -e "s/@VERSION@/$version/" -e "s/@VERSION_CODE@/$version_code/" \
 cp packaging/customize.sh packaging/service.sh packaging/action.sh packaging/uninstall.sh \
   packaging/common.sh packaging/config.toml "$stage/"
 cp -r packaging/META-INF "$stage/"
+scripts/stage-webroot.sh "$stage/webroot"
 cp examples/README.md examples/powercfg.json examples/powercfg.sh "$stage/examples/"
 for abi in "${abis[@]}"; do
   mkdir -p "$stage/bin/$abi"

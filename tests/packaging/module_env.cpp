@@ -1,11 +1,14 @@
 #include "packaging/module_env.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,13 +62,30 @@ void ModuleZipTest::SetUp() {
 
 namespace {
 
+// Reads the shell's output until it is closed, or until the deadline: a
+// script that leaves a background process holding its output would
+// otherwise keep a caller who reads to the end, as a root manager does,
+// waiting for as long as that process lives.
 ShellRun run_shell(const std::string& command) {
+  constexpr int kDeadlineMs = 60'000;
   ShellRun run;
   FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return run;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+  pollfd output{::fileno(pipe), POLLIN, 0};
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ::poll(&output, 1, static_cast<int>(left.count())) == 0) {
+      run.output_closed = false;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t got = ::read(output.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    run.output.append(buffer, static_cast<size_t>(got));
+  }
   const int status = ::pclose(pipe);
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   return run;
@@ -113,6 +133,9 @@ SimulatedDevice::SimulatedDevice() {
 
 SimulatedDevice::~SimulatedDevice() {
   for (const pid_t group : groups_) ::kill(-group, SIGKILL);
+  // A supervisor that action.sh started runs in no group of ours.
+  for (const pid_t pid : module_processes()) ::kill(pid, SIGKILL);
+  for (const pid_t pid : daemon_processes()) ::kill(pid, SIGKILL);
 }
 
 std::string SimulatedDevice::config_path() const {

@@ -20,8 +20,9 @@
 namespace quillon::test_support {
 
 struct ShellRun {
-  int status = -1;     // exit status, -1 when the shell did not exit normally
-  std::string output;  // standard output and standard error together
+  int status = -1;            // exit status, -1 when the shell did not exit normally
+  std::string output;         // standard output and standard error together
+  bool output_closed = true;  // false: still held open by something it started when the wait ended
 };
 
 // The zip under test: $QUILLON_MODULE_ZIP when set, else the one `make dist`

@@ -299,6 +299,25 @@ TEST_F(ModuleInstall, WaitsForTheMissingPowerProfileAndTheActionButtonStartsIt) 
       "Running (pid " + status["pid"] + "). Switches the power profile to suit the app in the foreground.");
 }
 
+// The manager reads what the button prints to its end: the supervisor that
+// the button starts must not hold that output open.
+TEST_F(ModuleInstall, ActionButtonStartsAMissingSupervisorAndReturns) {
+  SimulatedDevice device;
+  device.unlock_storage();
+  device.install_profile();
+  install(device);
+  replace_daemon_with_sleeper(device);
+  ASSERT_TRUE(device.module_processes().empty());
+
+  const ShellRun run = device.action();
+  EXPECT_TRUE(run.output_closed) << "the started supervisor holds the button's output\n" << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("- Starting quillon's supervisor (it was not running)\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("State: running since "), std::string::npos) << run.output;
+  EXPECT_TRUE(device.daemon_pid().has_value());
+}
+
 TEST_F(ModuleInstall, ActionButtonShowsTheTrackedAppWithItsModeAndTheLogsTail) {
   SimulatedDevice device;
   device.unlock_storage();

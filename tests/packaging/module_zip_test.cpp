@@ -20,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kSizeBudget = 1024 * 1024;
+constexpr size_t kPageBudget = 100 * 1024;
+constexpr const char* kPageSource = QUILLON_SOURCE_DIR "/packaging/webroot";
 
 class ModuleZip : public ModuleZipTest {
  protected:
@@ -61,8 +63,28 @@ TEST_F(ModuleZip, HoldsExactlyTheModuleFiles) {
       "service.sh",
       "uninstall.sh",
   };
-  EXPECT_EQ(entries, expected);
+  // The web page: packaging/webroot/ as it is, and the manager's bridge.
+  std::set<std::string> expected_with_page = expected;
+  for (const auto& entry : fs::directory_iterator(kPageSource)) {
+    expected_with_page.insert("webroot/" + entry.path().filename().string());
+  }
+  expected_with_page.insert("webroot/kernelsu.js");
+  EXPECT_EQ(entries, expected_with_page);
   EXPECT_EQ(packed("META-INF/com/google/android/updater-script"), "#MAGISK\n");
+}
+
+// Root managers show webroot/index.html offline: the page must be the
+// source's, with the bridge it imports, within its budget.
+TEST_F(ModuleZip, WebrootHoldsThePageAndItsBridgeWithinBudget) {
+  size_t total = 0;
+  for (const auto& entry : fs::directory_iterator(unpacked("webroot"))) total += fs::file_size(entry.path());
+  EXPECT_LT(total, kPageBudget);
+  for (const auto& entry : fs::directory_iterator(kPageSource)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(packed("webroot/" + name), TempDir::read(entry.path().string())) << name;
+  }
+  const std::string bridge = packed("webroot/kernelsu.js");
+  EXPECT_NE(bridge.find("export function exec("), std::string::npos) << "no exec in the bundled bridge";
 }
 
 TEST_F(ModuleZip, ModulePropCarriesTheBuildVersion) {
