@@ -130,12 +130,18 @@ void BM_quillon_parse_config(benchmark::State& state) {
   const std::string& text = config_text(packages);
   for (auto _ : state) {
     auto config = quillon::parse_config(text);
-    if (!config || config->app_modes.size() != static_cast<size_t>(packages)) state.SkipWithError("bad parse");
+    if (!config || config->app_modes.size() != static_cast<size_t>(packages))
+      state.SkipWithError("bad parse");
     benchmark::DoNotOptimize(config);
   }
   report(state, measure([&] { return quillon::parse_config(text); }), true, packages);
 }
-BENCHMARK(BM_quillon_parse_config)->Arg(1'000)->Arg(kPackages)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_quillon_parse_config)
+    ->Arg(1'000)
+    ->Arg(kPackages)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_quillon_toml_document(benchmark::State& state) {
   const std::string& text = config_text();
