@@ -143,15 +143,18 @@ BENCHMARK(BM_quillon_parse_config)
     ->Arg(300'000)
     ->Unit(benchmark::kMicrosecond);
 
+// The TOML reader alone: what parse_config costs beyond it is the schema
+// and the package table.
 void BM_quillon_toml_document(benchmark::State& state) {
-  const std::string& text = config_text();
+  const int packages = static_cast<int>(state.range(0));
+  const std::string& text = config_text(packages);
   for (auto _ : state) {
     auto doc = quillon::toml::parse(text);
     benchmark::DoNotOptimize(doc);
   }
-  report(state, measure([&] { return quillon::toml::parse(text); }), false);
+  report(state, measure([&] { return quillon::toml::parse(text); }), false, packages);
 }
-BENCHMARK(BM_quillon_toml_document)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_quillon_toml_document)->Arg(1'000)->Arg(kPackages)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // toml++ to the same Config, so that both columns do the same work.
 quillon::Config tomlplusplus_config(const std::string& text) {
