@@ -95,7 +95,7 @@ class AppModes {
   // Each entry: the mode (one byte), the name's length (one byte, or 0xFF
   // and four bytes), then the name.
   std::string names_;
-  std::vector<Slot> slots_;  // a power of two of them, at most 3/4 in use
+  std::vector<Slot> slots_;  // a power of two of them, at most 7/8 in use
   size_t size_ = 0;
 
   void insert_or_assign(std::string_view name, Mode mode, uint32_t hash);
@@ -127,7 +127,7 @@ class AppModes::Filler {
 
   AppModes& table_;
   std::array<Pending, kAhead> pending_{};
-  size_t next_ = 0;   // where the next name goes, and the oldest one waits
+  size_t next_ = 0;  // where the next name goes, and the oldest one waits
   size_t queued_ = 0;
 };
 

@@ -54,12 +54,14 @@ struct Filling {
 };
 
 const Filling kFillings[] = {
-    {"one by one, growing", [](const Insertions& in) {
+    {"one by one, growing",
+     [](const Insertions& in) {
        AppModes table;
        for (const auto& [name, mode] : in) table.insert_or_assign(name, mode);
        return table;
      }},
-    {"reserved, then a filler, then shrunk", [](const Insertions& in) {
+    {"reserved, then a filler, then shrunk",
+     [](const Insertions& in) {
        AppModes table;
        size_t bytes = 0;
        for (const auto& [name, mode] : in) bytes += name.size();
@@ -71,7 +73,8 @@ const Filling kFillings[] = {
        table.shrink_to_fit();
        return table;
      }},
-    {"a filler without reserve, flushed by hand", [](const Insertions& in) {
+    {"a filler without reserve, flushed by hand",
+     [](const Insertions& in) {
        AppModes table;
        AppModes::Filler filler(table);
        for (const auto& [name, mode] : in) filler.insert_or_assign(name, mode);
