@@ -1,11 +1,14 @@
-// The UTF-8 check and the replacement decoding over tool output of the
-// size a busy phone's dumpsys gives: plain ASCII, ASCII with a sprinkling of
-// other scripts (window titles), and ASCII with one ill-formed byte.
+// What the daemon does with a busy phone's dumpsys answer (1 MiB): the UTF-8
+// check and the replacement decoding (plain ASCII, ASCII with a sprinkling
+// of other scripts, ASCII with one ill-formed byte), and the cutting of the
+// foreground app out of it, with the app last (as the window manager lists
+// it) or with the markers only near the start (the longest search).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "os/utf8.h"
+#include "probes/top_app.h"
 
 namespace {
 
@@ -42,6 +45,28 @@ void BM_decode_utf8_lossy_into(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_decode_utf8_lossy_into)->Unit(benchmark::kMicrosecond);
+
+void BM_extract_top_app(benchmark::State& state) {
+  std::string text;
+  const std::string app =
+      "  Window #1 Window{7d1c2e8 u0 app.bench/.MainActivity}:\n"
+      "    mDisplayId=0 rootTaskId=12 mSession=Session{3f0a9b1 4242:u0a10187} x\n"
+      "    mOwnerUid=10187 showForAllUsers=false package=app.bench appop=NONE\n";
+  const bool app_last = state.range(0) != 0;
+  if (!app_last) text = app;
+  while (text.size() < kAnswerBytes)
+    text += "    mAttrs={(0,0)(fillxfill) sim={adjust=pan} ty=BASE_APPLICATION}\n";
+  if (app_last) text += app;
+  std::string package_buffer;
+  for (auto _ : state) {
+    auto found = quillon::extract_top_app(text, package_buffer);
+    if (!found || found->pid != 4242) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+// 1: the app last; 0: the app first, then a megabyte without markers.
+BENCHMARK(BM_extract_top_app)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
