@@ -82,7 +82,7 @@ void AppModes::insert_or_assign(std::string_view name, Mode mode, uint32_t hash)
   } else {
     const auto length = static_cast<uint32_t>(name.size());
     names_ += static_cast<char>(kLongName);
-    names_.append(reinterpret_cast<const char*>(&length), sizeof length);  // NOLINT
+    names_.append(reinterpret_cast<const char*>(&length), sizeof length);
   }
   names_ += name;
   ++size_;
@@ -104,7 +104,7 @@ const AppModes::Slot* AppModes::find_slot(std::string_view name, uint32_t hash) 
 }
 
 AppModes::Slot& AppModes::slot_for(std::string_view name, uint32_t hash) {
-  return const_cast<Slot&>(*find_slot(name, hash));  // NOLINT: the same search, on our own slots
+  return const_cast<Slot&>(*find_slot(name, hash));  // the same search, on our own slots
 }
 
 void AppModes::grow_index(size_t slots) {
@@ -129,8 +129,8 @@ void AppModes::Filler::insert_or_assign(std::string_view name, Mode mode) {
   pending.name = name;
   pending.hash = hash_name(name);
   pending.mode = mode;
-  // Here, not in a function of its own: GCC takes one that only prefetches
-  // for free of effects and drops the call.
+  // Inline, not in a function of its own: GCC takes a function that only
+  // prefetches for one without effects, and drops its calls.
   const std::vector<Slot>& slots = table_.slots_;
   if (!slots.empty()) __builtin_prefetch(&slots[pending.hash & (slots.size() - 1)], 1);
   next_ = (next_ + 1) % kAhead;
