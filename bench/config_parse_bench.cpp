@@ -1,5 +1,7 @@
-// Parsing a configuration with 10,000 package names: our reader against
-// toml++, for time and for peak heap use.
+// Parsing a configuration of many package names: our reader against toml++
+// (at 10,000 names), for time and for peak heap use, and our reader alone
+// from 1,000 to 300,000 names, whose cost per package should not grow with
+// the size of the file.
 //
 // Memory: every allocation of the process goes through the counting
 // operator new below. "peak" is the most heap in use at once during one
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
 
@@ -57,8 +60,8 @@ namespace {
 constexpr int kPackages = 10'000;
 
 // A file as a user might grow it: the four lists, one name per line, with
-// names of varied length.
-std::string generate_config() {
+// names of varied length, all different.
+std::string generate_config(int packages) {
   static constexpr const char* kVendors[] = {"com.android", "com.google.android", "org.mozilla",
                                              "com.tencent", "tv.danmaku",         "com.miHoYo"};
   static constexpr struct {
@@ -71,11 +74,11 @@ std::string generate_config() {
     text += "\n[";
     text += list.table;
     text += "]\nlist = [\n";
-    for (int i = 0; i < kPackages * list.share / 100; ++i, ++n) {
+    for (int i = 0; i < packages * list.share / 100; ++i, ++n) {
       text += "  \"";
       text += kVendors[n % 6];
       text += ".package";
-      text += std::to_string(n * 7919 % 100'000);
+      text += std::to_string(static_cast<long long>(n) * 7919 % 1'000'000);
       text += "\",\n";
     }
     text += "]\n";
@@ -83,9 +86,11 @@ std::string generate_config() {
   return text;
 }
 
-const std::string& config_text() {
-  static const std::string text = generate_config();
-  return text;
+const std::string& config_text(int packages = kPackages) {
+  static std::map<int, std::string> texts;
+  auto [at, inserted] = texts.try_emplace(packages);
+  if (inserted) at->second = generate_config(packages);
+  return at->second;
 }
 
 struct Footprint {
@@ -103,8 +108,8 @@ Footprint measure(Parse parse) {
   return footprint;
 }
 
-void report(benchmark::State& state, Footprint footprint, bool with_budget) {
-  double text = static_cast<double>(config_text().size());
+void report(benchmark::State& state, Footprint footprint, bool with_budget, int packages = kPackages) {
+  const double text = static_cast<double>(config_text(packages).size());
   state.counters["text_bytes"] = text;
   state.counters["peak_bytes"] = static_cast<double>(footprint.peak);
   state.counters["table_bytes"] = static_cast<double>(footprint.retained);
@@ -113,30 +118,43 @@ void report(benchmark::State& state, Footprint footprint, bool with_budget) {
     state.counters["peak/budget"] =
         static_cast<double>(footprint.peak) / (2 * text + static_cast<double>(footprint.retained));
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(config_text().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(config_text(packages).size()));
+  state.counters["table_bytes/package"] = static_cast<double>(footprint.retained) / packages;
+  state.counters["time/package"] = benchmark::Counter(
+      packages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The argument is the number of package names.
 void BM_quillon_parse_config(benchmark::State& state) {
-  const std::string& text = config_text();
+  const int packages = static_cast<int>(state.range(0));
+  const std::string& text = config_text(packages);
   for (auto _ : state) {
     auto config = quillon::parse_config(text);
-    if (!config || config->app_modes.size() != static_cast<size_t>(kPackages))
+    if (!config || config->app_modes.size() != static_cast<size_t>(packages))
       state.SkipWithError("bad parse");
     benchmark::DoNotOptimize(config);
   }
-  report(state, measure([&] { return quillon::parse_config(text); }), true);
+  report(state, measure([&] { return quillon::parse_config(text); }), true, packages);
 }
-BENCHMARK(BM_quillon_parse_config)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_quillon_parse_config)
+    ->Arg(1'000)
+    ->Arg(kPackages)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Unit(benchmark::kMicrosecond);
 
+// The TOML reader alone: what parse_config costs beyond it is the schema
+// and the package table.
 void BM_quillon_toml_document(benchmark::State& state) {
-  const std::string& text = config_text();
+  const int packages = static_cast<int>(state.range(0));
+  const std::string& text = config_text(packages);
   for (auto _ : state) {
     auto doc = quillon::toml::parse(text);
     benchmark::DoNotOptimize(doc);
   }
-  report(state, measure([&] { return quillon::toml::parse(text); }), false);
+  report(state, measure([&] { return quillon::toml::parse(text); }), false, packages);
 }
-BENCHMARK(BM_quillon_toml_document)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_quillon_toml_document)->Arg(1'000)->Arg(kPackages)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // toml++ to the same Config, so that both columns do the same work.
 quillon::Config tomlplusplus_config(const std::string& text) {

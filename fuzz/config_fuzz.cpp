@@ -99,9 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(same_config(*first, *again), "the same text parsed twice gave different configs");
   check(static_cast<int>(first->onscreen_mode) <= 6 && static_cast<int>(first->offscreen_mode) <= 6,
         "a default mode outside the seven");
+  size_t walked = 0;
   for (const auto& [package, mode] : first->app_modes) {
     check(mode >= quillon::Mode::powersave && mode <= quillon::Mode::fast,
           "a listed package with a mode no list has", package);
+    const auto found = first->app_modes.find(package);
+    check(found != first->app_modes.end() && found->first == package && found->second == mode,
+          "a listed package that its own table does not find", package);
+    ++walked;
   }
+  check(walked == first->app_modes.size(), "the table walks another number of packages than it holds");
   return 0;
 }

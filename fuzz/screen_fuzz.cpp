@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i + kOn.size() <= decoded.size() && !on; ++i)
     on = decoded.compare(i, kOn.size(), kOn) == 0;
   check(quillon::screen_is_on_in(decoded) == on, "screen_is_on_in differs from a plain search");
+  check(quillon::screen_is_on_in(raw) == on, "the raw bytes and their decoded text disagree on the screen");
   return 0;
 }

@@ -1,5 +1,6 @@
-// dumpsys window visible-apps output, as run_tool hands it over (decoded
-// with replacement), against a plain reading of the same rules.
+// dumpsys window visible-apps output, decoded with replacement, against a
+// plain reading of the same rules; and the tool's bytes as they came, which
+// must give what their decoded text gives.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,12 +48,26 @@ std::optional<std::pair<std::string_view, int32_t>> reference_top_app(std::strin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quillon::fuzz;
-  const std::string output = quillon::decode_utf8_lossy(as_text(data, size));
-  const auto got = quillon::extract_top_app(output);
+  const std::string_view raw = as_text(data, size);
+  const std::string output = quillon::decode_utf8_lossy(raw);
+  std::string decoded_package;
+  const auto got = quillon::extract_top_app(output, decoded_package);
+  check(decoded_package.empty(), "a package of decoded text was decoded again");
   const auto want = reference_top_app(output);
   check(got.has_value() == want.has_value(), got ? "extract_top_app found an app the rules refuse"
                                                  : "extract_top_app refused an app the rules accept");
+  std::string raw_package = "left over from an earlier tick";
+  const auto from_raw = quillon::extract_top_app(raw, raw_package);
+  check(from_raw.has_value() == got.has_value(), "the raw bytes and their decoded text disagree on success");
   if (!got) return 0;
+  check(from_raw->pid == got->pid, "the raw bytes give another pid than their decoded text");
+  check(from_raw->pkg == got->pkg, "the raw bytes give another package than their decoded text",
+        std::string(from_raw->pkg) + " vs " + std::string(got->pkg));
+  const auto within = [](std::string_view part, std::string_view whole) {
+    return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
+  };
+  check(from_raw->pkg.empty() || within(from_raw->pkg, raw) || within(from_raw->pkg, raw_package),
+        "the package from raw bytes points neither into them nor into the package buffer");
   check(got->pid == want->second, "pid differs from the rules'");
   check(got->pkg == want->first, "package differs from the rules'",
         std::string(got->pkg) + " vs " + std::string(want->first));

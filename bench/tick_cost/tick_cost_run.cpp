@@ -12,11 +12,15 @@
 // and with --alloc, allocations and bytes per tick; with --strace FILE, the
 // binary's system calls of the sampled ticks go to FILE, one per line;
 // with --alternate, two apps take turns in front (a script call a tick);
-// with --smaps FILE, its resident memory by mapping at the last sample.
+// with --smaps FILE, its resident memory by mapping at the last sample;
+// with --answer-bytes N, `dumpsys window visible-apps` answers with about N
+// bytes, as on a busy phone: many windows of other apps, the benchmark's app
+// last; with --packages N, the configuration lists N packages.
 //
 // tick_cost_run BINARY [--ticks N] [--warmup W] [--divisor D]
 //               [--real-speed] [--alternate] [--strace FILE] [--alloc LIB]
-//               [--descriptor JSON] [--smaps FILE]
+//               [--descriptor JSON] [--smaps FILE] [--answer-bytes N]
+//               [--packages N]
 // Exit status 77: the device cannot be built here (not root).
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,6 +38,7 @@
 #include <vector>
 
 #include "harness/binary.h"
+#include "harness/defaults.h"
 #include "harness/device.h"
 #include "harness/device_paths.h"
 #include "harness/error.h"
@@ -51,6 +57,7 @@ struct Options {
   long ticks = 300, warmup = 20, divisor = 1000;
   bool real_speed = false, alternate = false;
   std::string strace_out, alloc_lib, descriptor, smaps_out;
+  long answer_bytes = 0, packages = 0;
 };
 
 Options parse(int argc, char** argv) {
@@ -79,6 +86,10 @@ Options parse(int argc, char** argv) {
       o.descriptor = next();
     else if (arg == "--smaps")
       o.smaps_out = next();
+    else if (arg == "--answer-bytes")
+      o.answer_bytes = std::stol(next());
+    else if (arg == "--packages")
+      o.packages = std::stol(next());
     else
       o.binary = arg;
   }
@@ -92,6 +103,40 @@ std::string slurp(const fs::path& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+// Window records of other apps until about `bytes`, then the benchmark's
+// app (app.bench, pid 4242) last: the probe's markers stand on every record.
+std::string busy_answer(size_t bytes) {
+  static constexpr const char* kLast =
+      "  Window #0 Window{7d1c2e8 u0 app.bench/.MainActivity}:\n"
+      "    mDisplayId=0 rootTaskId=12 mSession=Session{3f0a9b1 4242:u0a10187} "
+      "mClient=android.os.BinderProxy@5e6f7a8\n"
+      "    mOwnerUid=10187 showForAllUsers=false package=app.bench appop=NONE\n"
+      "    mAttrs={(0,0)(fillxfill) sim={adjust=pan} ty=BASE_APPLICATION fmt=TRANSLUCENT}\n";
+  std::string out = "WINDOW MANAGER WINDOWS (dumpsys window windows)\n";
+  const size_t last = std::strlen(kLast);
+  char record[512];
+  for (int n = 1; out.size() + last < bytes; ++n) {
+    const int length = std::snprintf(
+        record, sizeof record,
+        "  Window #%d Window{%07x u0 com.vendor%d.app/.Overlay}:\n"
+        "    mDisplayId=%d rootTaskId=%d mSession=Session{%07x %d:u0a%d} "
+        "mClient=android.os.BinderProxy@%07x\n"
+        "    mOwnerUid=%d showForAllUsers=false package=com.vendor%d.app appop=NONE\n"
+        "    mAttrs={(0,0)(fillxfill) sim={adjust=pan} ty=APPLICATION_OVERLAY fmt=TRANSLUCENT}\n",
+        n, n * 7919, n, n % 3, 100 + n, n * 104729, 5000 + n, 10000 + n, n * 31, 10000 + n, n);
+    out.append(record, static_cast<size_t>(length));
+  }
+  return out + kLast;
+}
+
+// config.toml with `packages` names spread over the four lists.
+std::string config_with(long packages) {
+  ConfigText config;
+  std::vector<std::string>* lists[] = {&config.powersave, &config.balance, &config.performance, &config.fast};
+  for (long n = 0; n < packages; ++n) lists[n % 4]->push_back("com.example.package" + std::to_string(n));
+  return config.str();
 }
 
 struct Sample {
@@ -203,6 +248,9 @@ int run(const Options& o) {
                  std::to_string(first) + " " + std::to_string(last) + (o.alternate ? " 1\n" : "\n"));
     if (!o.descriptor.empty()) device.write(paths::kDescriptor, o.descriptor);
     if (!o.alloc_lib.empty()) device.write(paths::kShim, slurp(o.alloc_lib));
+    if (o.answer_bytes > 0)
+      device.write("/e2e/bench/answer", busy_answer(static_cast<size_t>(o.answer_bytes)));
+    if (o.packages > 0) device.write(paths::kConfig, config_with(o.packages));
     ::setenv("QUILLON_E2E_TIME_DIVISOR", std::to_string(o.divisor).c_str(), 1);
 
     Scenario scenario;

@@ -4,8 +4,10 @@
  * instance with its watch (the old one closed), two runs of dumpsys through
  * posix_spawnp with stdin on /dev/null and both outputs piped, drained with
  * poll until both ends close, and waited for, the two publication files
- * rewritten, and finished children collected. Nothing is parsed beyond the
- * one search of each answer, nothing is allocated after start-up.
+ * rewritten, and finished children collected. Nothing is parsed beyond one
+ * search of the whole answer for each marker (the last "Session{" and the
+ * last "package=" of visible-apps, "screenState=SCREEN_STATE_ON" in
+ * policy), nothing is allocated after start-up.
  *
  * Run it where the daemon runs (the simulated device: same dumpsys, same
  * paths, same sleep shim), and a tick of the daemon should cost little more
@@ -26,7 +28,20 @@
 extern char** environ;
 
 static const char kConfig[] = "/data/media/0/Android/quillon/config.toml";
-static char g_output[2][65536];
+/* Room for the largest answer the benchmark gives (1 MB) and then some. */
+static char g_apps[4 << 20];
+static char g_policy[65536];
+static volatile int g_found;
+
+/* The last occurrence of marker, by one pass over the whole text. */
+static const char* last_of(const char* text, size_t length, const char* marker) {
+  const size_t marker_length = strlen(marker);
+  const char* last = NULL;
+  for (const char* at = text; (at = memmem(at, length - (size_t)(at - text), marker, marker_length)) != NULL;
+       ++at)
+    last = at;
+  return last;
+}
 
 static int open_watch(void) {
   const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -109,11 +124,10 @@ int main(void) {
     if (renewed < 0) return 1;
     close(watch);
     watch = renewed;
-    const size_t a = run_dumpsys(apps, g_output[0], sizeof g_output[0]);
-    const size_t p = run_dumpsys(policy, g_output[1], sizeof g_output[1]);
-    (void)a;
-    if (memmem(g_output[1], p, "screenState=SCREEN_STATE_ON", 27) == NULL) { /* screen off */
-    }
+    const size_t a = run_dumpsys(apps, g_apps, sizeof g_apps);
+    const size_t p = run_dumpsys(policy, g_policy, sizeof g_policy);
+    g_found = last_of(g_apps, a, "Session{") != NULL && last_of(g_apps, a, "package=") != NULL &&
+              memmem(g_policy, p, "screenState=SCREEN_STATE_ON", 27) != NULL;
     write_file("/dev/topapp_rs/pkg", "app.bench", 9);
     write_file("/dev/topapp_rs/pid", "4242", 4);
     while (waitpid(-1, NULL, WNOHANG) > 0) {

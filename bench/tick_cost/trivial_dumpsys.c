@@ -2,6 +2,9 @@
  * application in front, the screen on), so that a tick of the daemon costs
  * the same every time; or, with a third field of 1 in the parameters, two
  * applications taking turns, so that every tick calls the profile script.
+ * When /e2e/bench/answer exists, it is the visible-apps answer instead (a
+ * busy phone's), written whole in one go, as a tool that has composed its
+ * answer does.
  * It also keeps the harness's tick counter and, at the two ticks given in
  * /e2e/bench/params ("<first> <last> [<alternate>]"), copies the parent's
  * /proc stat, schedstat, status and smaps to /e2e/bench/sample.<tick>;
@@ -13,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const char kApps[] =
@@ -51,6 +55,29 @@ static void write_text(const char* path, const char* text, size_t length) {
   if (write(fd, text, length) < 0) { /* nothing to be done */
   }
   close(fd);
+}
+
+/* The whole file to standard output; 0 when there is no such file. */
+static int write_answer(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat info;
+  char* text = NULL;
+  size_t length = 0;
+  if (fstat(fd, &info) == 0) text = malloc((size_t)info.st_size);
+  while (text != NULL && length < (size_t)info.st_size) {
+    const ssize_t n = read(fd, text + length, (size_t)info.st_size - length);
+    if (n <= 0) break;
+    length += (size_t)n;
+  }
+  close(fd);
+  for (size_t done = 0; done < length;) {
+    const ssize_t n = write(1, text + done, length - done);
+    if (n <= 0) break;
+    done += (size_t)n;
+  }
+  free(text);
+  return 1;
 }
 
 static void copy_file(const char* from, int to) {
@@ -101,5 +128,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (alternate != 0 && tick % 2 == 0) return write(1, kOtherApp, sizeof kOtherApp - 1) < 0;
+  if (write_answer("/e2e/bench/answer")) return 0;
   return write(1, kApps, sizeof kApps - 1) < 0;
 }

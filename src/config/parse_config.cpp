@@ -28,15 +28,24 @@ Result<Config> resolve(const toml::Document& doc, const TomlRaw& raw) {
       {&raw.fast, Mode::fast},
   }};
   size_t names = 0;
-  for (const auto& [list, mode] : lists) {
-    for (const toml::Value& item : list->list) names += item.is_string() ? 1 : 0;
-  }
-  config.app_modes.reserve(names);
+  size_t name_bytes = 0;
   for (const auto& [list, mode] : lists) {
     for (const toml::Value& item : list->list) {
-      if (item.is_string()) config.app_modes.insert_or_assign(std::string(doc.string(item)), mode);
+      if (!item.is_string()) continue;
+      ++names;
+      name_bytes += doc.string(item).size();
     }
   }
+  config.app_modes.reserve(names, name_bytes);
+  {
+    AppModes::Filler filler(config.app_modes);
+    for (const auto& [list, mode] : lists) {
+      for (const toml::Value& item : list->list) {
+        if (item.is_string()) filler.insert_or_assign(doc.string(item), mode);
+      }
+    }
+  }
+  config.app_modes.shrink_to_fit();
   return config;
 }
 

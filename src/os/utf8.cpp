@@ -1,6 +1,8 @@
 #include "os/utf8.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "os/io.h"
 
@@ -43,6 +45,44 @@ size_t sequence_length(std::string_view bytes, size_t& valid_prefix) {
   return length;
 }
 
+// The end of the run of ASCII bytes that starts at bytes[pos]. Tool output
+// and configuration files are nearly all ASCII, so the run is skipped a
+// word at a time, four words to a step while it lasts.
+size_t skip_ascii(std::string_view bytes, size_t pos) {
+  constexpr uint64_t kHighBits = 0x8080'8080'8080'8080u;
+  const char* data = bytes.data();
+  const size_t size = bytes.size();
+  for (; size - pos >= 4 * sizeof(uint64_t); pos += 4 * sizeof(uint64_t)) {
+    std::array<uint64_t, 4> words{};
+    std::memcpy(words.data(), data + pos, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+  }
+  for (; size - pos >= sizeof(uint64_t); pos += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + pos, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (pos < size && static_cast<uint8_t>(data[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+// Where the first ill-formed sequence at or after bytes[pos] starts, or
+// the size of bytes when there is none.
+size_t valid_up_to(std::string_view bytes, size_t pos) {
+  for (;;) {
+    pos = skip_ascii(bytes, pos);
+    // A non-ASCII character is often followed by more of them (a name in
+    // another script): those are taken here, without another word test.
+    while (pos < bytes.size() && static_cast<uint8_t>(bytes[pos]) >= 0x80) {
+      size_t prefix = 0;
+      const size_t n = sequence_length(bytes.substr(pos), prefix);
+      if (n == 0) return pos;
+      pos += n;
+    }
+    if (pos == bytes.size()) return pos;
+  }
+}
+
 uint32_t decode_at(std::string_view text, size_t pos, size_t& length) {
   const auto b0 = static_cast<uint8_t>(text[pos]);
   if (b0 < 0x80) {
@@ -68,20 +108,7 @@ bool is_white_space(uint32_t cp) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t prefix = 0;
-    const size_t n = sequence_length(bytes.substr(i), prefix);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view bytes) { return valid_up_to(bytes, 0) == bytes.size(); }
 
 size_t utf8_sequence_length(std::string_view text, size_t pos) {
   size_t prefix = 0;
@@ -114,16 +141,14 @@ void decode_utf8_lossy_into(std::string_view bytes, std::string& out) {
   out.clear();
   out.reserve(bytes.size() + 16);
   size_t i = 0;
-  while (i < bytes.size()) {
+  for (;;) {
+    const size_t bad = valid_up_to(bytes, i);
+    out.append(bytes.substr(i, bad - i));
+    if (bad == bytes.size()) return;
     size_t prefix = 0;
-    const size_t n = sequence_length(bytes.substr(i), prefix);
-    if (n == 0) {
-      out += kReplacement;
-      i += prefix;
-    } else {
-      out.append(bytes.substr(i, n));
-      i += n;
-    }
+    (void)sequence_length(bytes.substr(bad), prefix);
+    out += kReplacement;
+    i = bad + prefix;
   }
 }
 

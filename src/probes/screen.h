@@ -8,6 +8,8 @@
 
 namespace quillon {
 
+// The searched text is ASCII, and ASCII bytes stand unchanged in the
+// decoded text: the tool's bytes as they came give the same answer.
 inline bool screen_is_on_in(std::string_view policy_output) {
   return policy_output.find("screenState=SCREEN_STATE_ON") != std::string_view::npos;
 }

@@ -1,5 +1,8 @@
 #include "probes/top_app.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <array>
 
 #include "os/utf8.h"
@@ -12,20 +15,46 @@ constexpr std::string_view kPackageMarker = "package=";
 constexpr size_t kPidField = 3;      // the fourth field
 constexpr size_t kPackageField = 2;  // the third field
 
-// The last line (split at line feeds, without a trailing carriage return)
-// that contains marker. A final line feed does not start another line.
-std::optional<std::string_view> last_line_with(std::string_view text, std::string_view marker) {
+// Where the last occurrence of marker in text starts, or npos. The text is
+// searched a block at a time from its end (blocks overlapping by the
+// marker's length less one, each twice the one before up to a limit), so
+// that a marker near the end, where the window manager lists the app in
+// front, is found at once, and one near the start costs one fast forward
+// pass rather than a walk byte by byte.
+size_t find_last(std::string_view text, std::string_view marker) {
+  constexpr size_t kFirstBlock = 1024;
+  constexpr size_t kLargestBlock = size_t{64} * 1024;
   size_t end = text.size();
-  if (end > 0 && text[end - 1] == '\n') --end;
-  for (;;) {
-    const size_t newline = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
-    const size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
-    std::string_view line = text.substr(begin, end - begin);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.find(marker) != std::string_view::npos) return line;
-    if (newline == std::string_view::npos) return std::nullopt;
-    end = newline;
+  for (size_t block_size = kFirstBlock; end >= marker.size();
+       block_size = std::min(2 * block_size, kLargestBlock)) {
+    const size_t begin = end > block_size ? end - block_size : 0;
+    const char* block = text.data() + begin;
+    const char* last = nullptr;
+    for (const char* at = block; at != nullptr; ++at) {
+      at = static_cast<const char*>(
+          ::memmem(at, end - static_cast<size_t>(at - text.data()), marker.data(), marker.size()));
+      if (at == nullptr) break;
+      last = at;
+    }
+    if (last != nullptr) return static_cast<size_t>(last - text.data());
+    if (begin == 0) break;
+    end = begin + marker.size() - 1;
   }
+  return std::string_view::npos;
+}
+
+// The last line (split at line feeds, without a trailing carriage return)
+// that contains marker: the line of the marker's last occurrence, since a
+// marker holds no line feed.
+std::optional<std::string_view> last_line_with(std::string_view text, std::string_view marker) {
+  const size_t at = find_last(text, marker);
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t newline_before = text.rfind('\n', at);
+  const size_t begin = newline_before == std::string_view::npos ? 0 : newline_before + 1;
+  const size_t end = std::min(text.find('\n', at + marker.size()), text.size());
+  std::string_view line = text.substr(begin, end - begin);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
 }
 
 }  // namespace
@@ -65,7 +94,7 @@ std::optional<int32_t> parse_pid(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-std::optional<ObservedApp> extract_top_app(std::string_view output) {
+std::optional<ObservedApp> extract_top_app(std::string_view output, std::string& decoded_package) {
   const auto session = last_line_with(output, kSessionMarker);
   if (!session) return std::nullopt;
   const auto pid_field = nth_field(*session, kPidField);
@@ -81,6 +110,10 @@ std::optional<ObservedApp> extract_top_app(std::string_view output) {
   if (first == std::string_view::npos) return std::nullopt;
   std::string_view package = package_field->substr(first + 1);
   package = package.substr(0, package.find('='));
+  if (!is_valid_utf8(package)) {
+    decode_utf8_lossy_into(package, decoded_package);
+    package = decoded_package;
+  }
   return ObservedApp{package, *pid};
 }
 
@@ -88,7 +121,10 @@ ObservedApp query_top_app(const char* dumpsys, ToolOutput& output) {
   std::array<const char*, 4> argv = {dumpsys, "window", "visible-apps", nullptr};
   auto text = run_tool(dumpsys, const_cast<char* const*>(argv.data()), output);  // NOLINT
   if (!text) return ObservedApp{};
-  return extract_top_app(*text).value_or(ObservedApp{});
+  // The package is decoded into output.decoded only when it holds ill-formed
+  // bytes; a text that run_tool has decoded itself holds none, so the text
+  // is never overwritten while it is read.
+  return extract_top_app(*text, output.decoded).value_or(ObservedApp{});
 }
 
 }  // namespace quillon

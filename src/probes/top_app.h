@@ -23,8 +23,15 @@ struct ObservedApp {
 };
 
 // Pure: the pid from the last "Session{" line, the package from the last
-// "package=" line. nullopt when either cannot be cut out.
-std::optional<ObservedApp> extract_top_app(std::string_view output);
+// "package=" line. nullopt when either cannot be cut out. `output` may be
+// the tool's bytes as they came, ill-formed UTF-8 included: the markers,
+// line feeds, colons and equals signs are ASCII and white space is
+// well-formed, so the lines and fields fall where they fall in the decoded
+// text, and only the package, the one text kept, needs decoding. The
+// package is a view into `output`, or, when it holds ill-formed bytes, into
+// `decoded_package`, which then holds it decoded (U+FFFD for each
+// ill-formed sequence, as the whole text would have it).
+std::optional<ObservedApp> extract_top_app(std::string_view output, std::string& decoded_package);
 
 // Never fails: any failure gives the empty package with pid 0. The result
 // lives as long as `output` is not reused.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quillon {
 namespace {
 
@@ -27,6 +29,33 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalSubpart) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decode_utf8_lossy(c.input), c.expected);
     EXPECT_EQ(is_valid_utf8(c.input), c.input == c.expected);
+  }
+}
+
+// Long ASCII runs are checked a word (and four words) at a time: a byte
+// above ASCII must be found in every lane of a word and in the tail, and a
+// character that straddles two words must pass whole.
+TEST(Utf8, FindsEveryNonAsciiByteInLongAsciiRuns) {
+  constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+  for (size_t length = 1; length <= 80; ++length) {
+    for (size_t pos = 0; pos < length; ++pos) {
+      std::string bad(length, 'a');
+      bad[pos] = '\xFF';
+      std::string replaced = bad;
+      replaced.replace(pos, 1, "\xEF\xBF\xBD");
+      EXPECT_FALSE(is_valid_utf8(bad)) << "0xFF at " << pos << " of " << length;
+      EXPECT_EQ(decode_utf8_lossy(bad), replaced) << "0xFF at " << pos << " of " << length;
+
+      std::string good(length, 'a');
+      good.insert(pos, kEllipsis);
+      EXPECT_TRUE(is_valid_utf8(good)) << "U+2026 at " << pos << " of " << length;
+      EXPECT_EQ(decode_utf8_lossy(good), good) << "U+2026 at " << pos << " of " << length;
+    }
+    // Cut short by the end of the text: one replacement for both bytes.
+    const std::string cut = std::string(length, 'a') + std::string(kEllipsis.substr(0, 2));
+    EXPECT_FALSE(is_valid_utf8(cut)) << "U+2026 cut short after " << length;
+    EXPECT_EQ(decode_utf8_lossy(cut), std::string(length, 'a') + "\xEF\xBF\xBD")
+        << "U+2026 cut short after " << length;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "os/utf8.h"
+
 namespace quillon {
 namespace {
 
@@ -49,16 +51,66 @@ TEST(ExtractTopApp, CutsTheFieldsAsTheWindowManagerPrintsThem) {
        "b c 6:x Session{\nx y package=nb\n",
        {{"nb", 6}}},
       {"empty output", "", std::nullopt},
+      // The tool's bytes as they came: only the package is decoded.
+      {"ill-formed package is decoded",
+       session("5:x") + "a b package=com.\xFFx\n",
+       {{"com.\xEF\xBF\xBDx", 5}}},
+      {"package cut short in a sequence", session("5:x") + "a b package=p\xE2\x80\n", {{"p\xEF\xBF\xBD", 5}}},
+      {"ill-formed pid fails", session("7\xFF:x") + package, std::nullopt},
+      {"a lone 0x85 is not the white space U+0085",
+       "a\x85"
+       "b c d 4:x Session{\n" +
+           package,
+       {{"com.example.game", 4}}},
+      {"a cut-short lead before a no-break space",
+       "a\xE2\xC2\xA0"
+       "b c 6:x Session{\n" +
+           package,
+       {{"com.example.game", 6}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto app = extract_top_app(c.output);
+    std::string decoded_package;
+    const auto app = extract_top_app(c.output, decoded_package);
     EXPECT_EQ(app.has_value(), c.expected.has_value());
     if (app && c.expected) {
       EXPECT_EQ(app->pkg, c.expected->first);
       EXPECT_EQ(app->pid, c.expected->second);
     }
+    // The same as from the text run_tool decodes.
+    const std::string decoded = decode_utf8_lossy(c.output);
+    std::string unused;
+    const auto from_decoded = extract_top_app(decoded, unused);
+    EXPECT_EQ(from_decoded.has_value(), app.has_value());
+    if (app && from_decoded) {
+      EXPECT_EQ(from_decoded->pkg, app->pkg);
+      EXPECT_EQ(from_decoded->pid, app->pid);
+    }
+    EXPECT_TRUE(unused.empty());
   }
+}
+
+// A long output is searched from its end a block at a time: a marker is
+// found whichever block it falls in and when it straddles two of them.
+TEST(ExtractTopApp, FindsTheMarkersAnywhereInALongOutput) {
+  const std::string lines = "    a b package=com.long x\n" + session("42:x");
+  size_t wrong = 0;
+  for (const size_t block_end : {1024, 3072, 64512, 130048}) {
+    for (size_t tail = block_end - 40; tail <= block_end + 40; ++tail) {
+      for (const bool at_start : {false, true}) {
+        const std::string filler = std::string(tail - 1, 'z') + "\n";
+        std::string output = at_start ? lines : filler + lines;
+        output += filler;
+        std::string decoded_package;
+        const auto app = extract_top_app(output, decoded_package);
+        if (!app || app->pid != 42 || app->pkg != "com.long") {
+          ++wrong;
+          ADD_FAILURE() << "markers followed by " << tail << " bytes" << (at_start ? ", at the start" : "");
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+#include "config/app_modes.h"
+
+#include <cstring>
+#include <functional>
+
+namespace quillon {
+namespace {
+
+constexpr uint8_t kLongName = 0xFF;  // a length byte that says four bytes follow
+constexpr size_t kShortHeader = 2;
+
+struct Entry {
+  std::string_view name;
+  Mode mode;
+  size_t next;  // offset of the entry after this one
+};
+
+Entry entry_at(const std::string& names, size_t at) {
+  const char* entry = names.data() + at;
+  size_t length = static_cast<uint8_t>(entry[1]);
+  size_t header = kShortHeader;
+  if (length == kLongName) {
+    uint32_t long_length = 0;
+    std::memcpy(&long_length, entry + kShortHeader, sizeof long_length);
+    length = long_length;
+    header += sizeof long_length;
+  }
+  return {std::string_view(entry + header, length), static_cast<Mode>(entry[0]), at + header + length};
+}
+
+uint32_t hash_name(std::string_view name) {
+  const auto hash = static_cast<uint64_t>(std::hash<std::string_view>{}(name));
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+AppModes::value_type AppModes::const_iterator::operator*() const {
+  const Entry entry = entry_at(*names_, at_);
+  return {entry.name, entry.mode};
+}
+
+AppModes::const_iterator& AppModes::const_iterator::operator++() {
+  at_ = entry_at(*names_, at_).next;
+  return *this;
+}
+
+AppModes::AppModes(std::initializer_list<value_type> entries) {
+  size_t name_bytes = 0;
+  for (const auto& [name, mode] : entries) name_bytes += name.size();
+  reserve(entries.size(), name_bytes);
+  for (const auto& [name, mode] : entries) insert_or_assign(name, mode);
+}
+
+void AppModes::reserve(size_t count, size_t name_bytes) {
+  names_.reserve(names_.size() + name_bytes + count * kShortHeader);
+  const size_t wanted = size_ + count;
+  size_t slots = 8;
+  while (slots * 7 < wanted * 8) slots *= 2;
+  if (slots > slots_.size()) grow_index(slots);
+}
+
+void AppModes::shrink_to_fit() {
+  if (names_.capacity() - names_.size() > names_.size() / 8) names_.shrink_to_fit();
+}
+
+void AppModes::insert_or_assign(std::string_view name, Mode mode) {
+  insert_or_assign(name, mode, hash_name(name));
+}
+
+void AppModes::insert_or_assign(std::string_view name, Mode mode, uint32_t hash) {
+  if ((size_ + 1) * 8 > slots_.size() * 7) grow_index(slots_.empty() ? 8 : slots_.size() * 2);
+  Slot& slot = slot_for(name, hash);
+  if (slot.at != kEmpty) {
+    names_[slot.at] = static_cast<char>(mode);
+    return;
+  }
+  slot = Slot{hash, static_cast<uint32_t>(names_.size())};
+  names_ += static_cast<char>(mode);
+  if (name.size() < kLongName) {
+    names_ += static_cast<char>(name.size());
+  } else {
+    const auto length = static_cast<uint32_t>(name.size());
+    names_ += static_cast<char>(kLongName);
+    names_.append(reinterpret_cast<const char*>(&length), sizeof length);
+  }
+  names_ += name;
+  ++size_;
+}
+
+AppModes::const_iterator AppModes::find(std::string_view name) const {
+  if (slots_.empty()) return end();
+  const Slot* slot = find_slot(name, hash_name(name));
+  return slot->at == kEmpty ? end() : const_iterator(&names_, slot->at);
+}
+
+const AppModes::Slot* AppModes::find_slot(std::string_view name, uint32_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.at == kEmpty) return &slot;
+    if (slot.hash == hash && entry_at(names_, slot.at).name == name) return &slot;
+  }
+}
+
+AppModes::Slot& AppModes::slot_for(std::string_view name, uint32_t hash) {
+  return const_cast<Slot&>(*find_slot(name, hash));  // the same search, on our own slots
+}
+
+void AppModes::grow_index(size_t slots) {
+  std::vector<Slot> old(slots, Slot{0, kEmpty});
+  old.swap(slots_);
+  const size_t mask = slots - 1;
+  for (const Slot& slot : old) {
+    if (slot.at == kEmpty) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].at != kEmpty) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+void AppModes::Filler::insert_or_assign(std::string_view name, Mode mode) {
+  Pending& pending = pending_[next_];
+  if (queued_ == kAhead) {
+    table_.insert_or_assign(pending.name, pending.mode, pending.hash);
+  } else {
+    ++queued_;
+  }
+  pending.name = name;
+  pending.hash = hash_name(name);
+  pending.mode = mode;
+  // Inline, not in a function of its own: GCC takes a function that only
+  // prefetches for one without effects, and drops its calls.
+  const std::vector<Slot>& slots = table_.slots_;
+  if (!slots.empty()) __builtin_prefetch(&slots[pending.hash & (slots.size() - 1)], 1);
+  next_ = (next_ + 1) % kAhead;
+}
+
+void AppModes::Filler::flush() {
+  for (size_t oldest = (next_ + kAhead - queued_) % kAhead; queued_ > 0; --queued_) {
+    const Pending& pending = pending_[oldest];
+    table_.insert_or_assign(pending.name, pending.mode, pending.hash);
+    oldest = (oldest + 1) % kAhead;
+  }
+  next_ = 0;
+}
+
+bool operator==(const AppModes& a, const AppModes& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [name, mode] : a) {
+    const auto found = b.find(name);
+    if (found == b.end() || found->second != mode) return false;
+  }
+  return true;
+}
+
+}  // namespace quillon
