@@ -40,6 +40,32 @@ TEST_F(E2eTest, TerminatingSignalEndsTheDaemonWithoutAMessage) {
   expect_clean(r);
 }
 
+// A parent that blocked or ignored signals before starting the daemon
+// changes nothing: the daemon starts with an empty mask and every signal at
+// its default but SIGPIPE, so SIGTERM still ends it, and what it starts
+// inherits none of it.
+TEST_F(E2eTest, SignalsBlockedOrIgnoredByTheParentAreReset) {
+  const std::string seen = "/e2e/state/daemon.signals";
+  Scenario scenario;
+  scenario.at(1).app("app.perf", 101);
+  scenario.at(2).app("app.game", 102).run("grep -E '^Sig(Blk|Ign):' /proc/$PPID/status > " + seen);
+  scenario.at(3).run("kill -TERM $PPID");
+  scenario.stop_after(5);
+  Launch launch;
+  launch.blocked_signals = {SIGTERM, SIGINT, SIGHUP};
+  launch.ignored_signals = {SIGQUIT, SIGXFSZ};
+  const Result r = run(device(), scenario, launch);
+  SCOPED_TRACE(r.report());
+  EXPECT_EQ(r.exit.kind, Exit::Kind::kSignaled) << r.exit.text();
+  EXPECT_EQ(r.exit.value, SIGTERM);
+  EXPECT_EQ(r.ticks_begun(), 3);
+  // SIGPIPE (13) alone is ignored; nothing is blocked.
+  EXPECT_EQ(device().read(seen), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000001000\n");
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"
+                                                    "t2 performance pid=102 pkg=app.game\n"));
+  expect_clean(r);  // the scripts' and the dumpsys runs' masks and dispositions
+}
+
 struct Streams {
   std::string name;
   Stdio stdio;

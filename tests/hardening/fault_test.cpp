@@ -5,14 +5,11 @@
 // under a running daemon. (A hung dumpsys, an editor's rename, a removed and
 // restored configuration and files planted in the publication directory
 // are e2e cases already.)
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "device_agent.h"
-#include "e2e_test.h"
-#include "harness/records.h"
+#include "fault_fixture.h"
 #include "support/sanitizers.h"
 
 namespace quillon::hardening {
@@ -21,37 +18,7 @@ namespace {
 using e2e::PrintTo;
 using namespace e2e;  // the harness's vocabulary: Scenario, TickScript, Result, paths...
 
-std::string read_binary(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The lines of the hook's memory log: tick -> RssAnon in kB.
-std::map<int, long> anonymous_memory(const Device& device) {
-  std::map<int, long> out;
-  std::istringstream lines(read_host_file(device.host_path(std::string(paths::kState) + "/memory.log")));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    int n = 0;
-    long rss = 0, anon = 0;
-    if (fields >> n >> rss >> anon) out[n] = anon;
-  }
-  return out;
-}
-
 constexpr size_t kMegabytes = 8 << 20;
-
-// Window lines of other apps, as a crowded dumpsys prints them: no marker.
-std::string filler(size_t bytes, bool with_bad_utf8 = false) {
-  const std::string line = with_bad_utf8 ? "    mDrawState=HAS_DRAWN mLastTitle=\xff\xfe caf\xc3\n"
-                                         : "    mDrawState=HAS_DRAWN mLastTitle=com.example.Window\n";
-  std::string out;
-  out.reserve(bytes + line.size());
-  while (out.size() < bytes) out += line;
-  return out;
-}
 
 // The standard answer for app.fast, cut in the middle of its package line.
 std::string cut_in_package_line() {
@@ -59,21 +26,6 @@ std::string cut_in_package_line() {
   const std::string marker = "package=app.fa";
   return whole.substr(0, whole.rfind(marker) + marker.size());
 }
-
-class FaultTest : public E2eTest {
- protected:
-  void SetUp() override {
-    E2eTest::SetUp();
-    if (IsSkipped()) return;
-    device().write("/e2e/bin/dumpsys.scripted", *device().read(paths::kDumpsys), 0755);
-    device().write(paths::kDumpsys, read_binary(QUILLON_FAULT_DUMPSYS), 0755);
-    device().write(paths::kDescriptor, descriptor(false, false));
-  }
-  // Sourced before the scripted dumpsys answers that call of that tick.
-  void before(int tick, std::string_view call, const std::string& shell) {
-    device().write("/e2e/faults/" + std::to_string(tick) + "/" + std::string(call) + ".before", shell + "\n");
-  }
-};
 
 struct DumpsysFault {
   std::string name;
@@ -166,14 +118,15 @@ TEST_P(BigAnswerTest, LeavesNoMemoryHeldAfterItsTick) {
   const Result r = run(device(), scenario);
   SCOPED_TRACE(r.report());
   ASSERT_TRUE(r.exit.stopped()) << r.exit.text();
-  std::map<int, long> anon = anonymous_memory(device());
-  ASSERT_TRUE(anon.contains(2) && anon.contains(6));
+  std::map<int, MemorySample> memory = memory_by_tick(device());
+  ASSERT_TRUE(memory.contains(2) && memory.contains(6));
+  const long before = memory[2].anon, after = memory[4].anon, later = memory[6].anon;
   if (quillon::build_info::kAddressSanitizer) {
-    GTEST_SKIP() << "AddressSanitizer holds freed memory back by design; RssAnon " << anon[2] << " -> "
-                 << anon[6] << " kB";
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back by design; RssAnon " << before << " -> "
+                 << later << " kB";
   }
-  EXPECT_LE(anon[6] - anon[2], 1024) << "RssAnon " << anon[2] << " kB before the big answer, " << anon[4]
-                                     << " kB after it, " << anon[6] << " kB three ticks later";
+  EXPECT_LE(later - before, 1024) << "RssAnon " << before << " kB before the big answer, " << after
+                                  << " kB after it, " << later << " kB three ticks later";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, BigAnswerTest,
