@@ -7,6 +7,34 @@
 #include <csignal>
 
 namespace quillon {
+namespace {
+
+// Ignored signals and the signal mask survive exec, so a careless parent
+// can leave SIGTERM blocked (the daemon could not be stopped the usual
+// way) or SIGCHLD ignored (the kernel would discard the exit of every
+// dumpsys and break the wait for it). Handlers do not survive exec: any
+// found here were installed in this process on purpose (a sanitizer's, say)
+// and are kept.
+void reset_signals() {
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    struct sigaction current{};
+    // The C library refuses the signals it keeps for itself; they are its own.
+    if (::sigaction(sig, nullptr, &current) != 0) continue;
+    // A write to a pipe without reader must fail with EPIPE, not kill us.
+    const bool wanted_ignored = sig == SIGPIPE;
+    if ((current.sa_handler == SIG_IGN) == wanted_ignored) continue;
+    struct sigaction wanted{};
+    wanted.sa_handler = wanted_ignored ? SIG_IGN : SIG_DFL;
+    sigemptyset(&wanted.sa_mask);
+    (void)::sigaction(sig, &wanted, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  (void)::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
 
 void set_up_process() {
   // Checked in order, so open() hands out exactly the descriptor that is
@@ -16,11 +44,7 @@ void set_up_process() {
       ::open("/dev/null", O_RDWR);  // NOLINT(android-cloexec-open)
     }
   }
-  // A write to a pipe without reader must fail with EPIPE, not kill us.
-  (void)::signal(SIGPIPE, SIG_IGN);
-  // An ignored SIGCHLD, inherited from whoever started us, would make the
-  // kernel discard our children's exit and break every wait for dumpsys.
-  (void)::signal(SIGCHLD, SIG_DFL);
+  reset_signals();
   // glibc raises its mmap threshold each time a large block is freed, after
   // which the next large blocks come from the heap and stay resident. A
   // fixed threshold lets one megabyte-sized dumpsys answer go back to the
