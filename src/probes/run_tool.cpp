@@ -84,7 +84,10 @@ Drain drain_pipes(UniqueFd& out, UniqueFd& err, std::string& sink, Clock::time_p
     size_t got = 0;
     if (fds[0].revents != 0 && !take_once(out.get(), sink, got)) out.reset();
     if (fds[1].revents != 0 && !discard_once(err.get(), got)) err.reset();
-    if (left <= 0 && (late += got) > kLateReadLimit) return Drain::timed_out;
+    if (left <= 0) {
+      late += got;
+      if (late > kLateReadLimit) return Drain::timed_out;
+    }
   }
   return Drain::finished;
 }

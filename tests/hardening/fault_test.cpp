@@ -10,6 +10,7 @@
 
 #include "device_agent.h"
 #include "fault_fixture.h"
+#include "probes/run_tool.h"
 #include "support/sanitizers.h"
 
 namespace quillon::hardening {
@@ -46,7 +47,7 @@ TEST_P(DumpsysFaultTest, AnswerUsedAsFarAsItWentAndTheDaemonGoesOn) {
   row.script(scenario);
   scenario.stop_after(6);
   if (!row.hook.empty()) before(3, row.hook_call, row.hook);
-  const Result r = run(device(), scenario);
+  const e2e::Result r = run(device(), scenario);
   SCOPED_TRACE(r.report());
   EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
   EXPECT_EQ(r.stderr_text, "");
@@ -108,25 +109,27 @@ struct BigAnswer {
 
 class BigAnswerTest : public FaultTest, public testing::WithParamInterface<BigAnswer> {};
 
-// A tool's answer lives for its probe only: the memory that held megabytes
-// of it (and of its lossy copy) is given back, not kept for the next tick.
-TEST_P(BigAnswerTest, LeavesNoMemoryHeldAfterItsTick) {
+// The buffers that held megabytes of one unusual answer (and of its lossy
+// copy) are given back once ordinary answers have followed for a while: two
+// windows of runs at most, not weeks.
+TEST_P(BigAnswerTest, LeavesNoMemoryHeldOnceAnswersAreSmallAgain) {
+  constexpr int kLater = 3 + 2 * static_cast<int>(ToolBuffer::kWindowRuns);
   Scenario scenario;
   scenario.at(1).app("app.perf", 101);
   GetParam().script(scenario);
-  scenario.stop_after(6);
-  const Result r = run(device(), scenario);
+  scenario.stop_after(kLater);
+  const e2e::Result r = run(device(), scenario);
   SCOPED_TRACE(r.report());
   ASSERT_TRUE(r.exit.stopped()) << r.exit.text();
   std::map<int, MemorySample> memory = memory_by_tick(device());
-  ASSERT_TRUE(memory.contains(2) && memory.contains(6));
-  const long before = memory[2].anon, after = memory[4].anon, later = memory[6].anon;
+  ASSERT_TRUE(memory.contains(2) && memory.contains(kLater));
+  const long before = memory[2].anon, after = memory[4].anon, later = memory[kLater].anon;
   if (quillon::build_info::kAddressSanitizer) {
     GTEST_SKIP() << "AddressSanitizer holds freed memory back by design; RssAnon " << before << " -> "
                  << later << " kB";
   }
   EXPECT_LE(later - before, 1024) << "RssAnon " << before << " kB before the big answer, " << after
-                                  << " kB after it, " << later << " kB three ticks later";
+                                  << " kB after it, " << later << " kB at tick " << kLater;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, BigAnswerTest,
@@ -165,7 +168,7 @@ TEST_F(FaultTest, ConfigurationEmptiedThenWrittenInTwoStepsIsTakenWhole) {
     if (e.kind != AgentEvent::Kind::config_read || e.tick != 3 || written == 2) return;
     write_in_place(config, written++ == 0 ? text.substr(0, cut) : text.substr(cut), true);
   });
-  const Result r = running.finish();
+  const e2e::Result r = running.finish();
   EXPECT_EQ(agent.stop(), "");
   SCOPED_TRACE(r.report());
   EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
@@ -201,7 +204,7 @@ TEST_P(VanishingFileTest, EndsTheDaemonAtTheStepThatNeedsIt) {
   scenario.stop_after(5);
   Launch launch;
   launch.watch_publication = true;
-  const Result r = run(device(), scenario, launch);
+  const e2e::Result r = run(device(), scenario, launch);
   SCOPED_TRACE(r.report());
   EXPECT_TRUE(r.exit.exited_with(1)) << r.exit.text();
   EXPECT_EQ(r.stderr_text, row.error);
