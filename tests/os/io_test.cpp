@@ -27,6 +27,7 @@ struct FileCase {
   std::string name;
   std::function<std::string(testing::TempDir&)> make;  // returns the path to read
   std::string error;                                   // empty: read whole
+  friend void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ReadFileTest : public ::testing::TestWithParam<FileCase> {};

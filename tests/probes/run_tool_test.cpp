@@ -75,6 +75,7 @@ TEST(RunTool, OnlyStandardDescriptorsReachTheTool) {
 struct Unfinished {
   std::string name;
   std::string script;  // after "echo partial; "; PIDFILE receives the child's pid
+  friend void PrintTo(const Unfinished& row, std::ostream* out) { *out << row.name; }
 };
 
 class UnfinishedToolTest : public ::testing::TestWithParam<Unfinished> {};
