@@ -1,5 +1,6 @@
 // /dev/topapp_rs: what it shows tick by tick, the modes it is made with,
-// and what an app that plants a symlink or a FIFO in it achieves (nothing).
+// and what an app that plants a symlink, a hard link or a FIFO in it, or a
+// symlink in its place, achieves (nothing).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
