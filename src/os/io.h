@@ -14,8 +14,8 @@ namespace quillon {
 // hurt a phone.
 inline constexpr size_t kMaxFileSize = size_t{16} << 20;
 
-// What a buffer that has filled up grows by at least, and so the least that
-// a read into it asks for.
+// What a buffer that has filled up grows by at least, so that the reads
+// into it stay large.
 inline constexpr size_t kReadChunk = size_t{64} << 10;
 
 // Writes all of data, continuing short writes and repeating interrupted ones.

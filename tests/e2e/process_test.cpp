@@ -59,8 +59,11 @@ TEST_F(E2eTest, SignalsBlockedOrIgnoredByTheParentAreReset) {
   EXPECT_EQ(r.exit.kind, Exit::Kind::kSignaled) << r.exit.text();
   EXPECT_EQ(r.exit.value, SIGTERM);
   EXPECT_EQ(r.ticks_begun(), 3);
-  // SIGPIPE (13) alone is ignored; nothing is blocked.
-  EXPECT_EQ(device().read(seen), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000001000\n");
+  // SIGPIPE (13) alone is ignored; nothing is blocked. (An emulator's own
+  // signal state is not the daemon's.)
+  if (device().binary().emulator.empty()) {
+    EXPECT_EQ(device().read(seen), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000001000\n");
+  }
   EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"
                                                     "t2 performance pid=102 pkg=app.game\n"));
   expect_clean(r);  // the scripts' and the dumpsys runs' masks and dispositions

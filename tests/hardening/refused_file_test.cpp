@@ -46,8 +46,10 @@ TEST_P(RefusedFileTest, IsAFailedReadUntilFixedAndCostsNoMemory) {
   scenario.stop_after(6);
   Launch launch;
   // A regression then ends in a failed allocation here, not in the
-  // machine's OOM killer.
-  if (!quillon::build_info::kAddressSanitizer) launch.address_space_limit = uint64_t{1} << 30;
+  // machine's OOM killer. (Neither AddressSanitizer nor a user-mode
+  // emulator can run under such a limit.)
+  if (!quillon::build_info::kAddressSanitizer && device().binary().emulator.empty())
+    launch.address_space_limit = uint64_t{1} << 30;
   DaemonRun running(device(), scenario, launch);
   DeviceAgent agent(device(), [&](const AgentEvent& e) {
     if (e.kind == AgentEvent::Kind::stderr_grew && e.tick == 3 && e.count == 2)
