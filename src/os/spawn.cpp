@@ -1,6 +1,7 @@
 #include "os/spawn.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -92,8 +93,13 @@ Result<pid_t> spawn_process(const SpawnRequest& request) {
 }
 
 Result<bool> wait_for_exit_until(pid_t pid, std::chrono::steady_clock::time_point deadline) {
-  // Usually the child has exited by the time its pipes have ended.
+  // Usually the child has exited by the time its pipes have ended, or is
+  // about to: woken by its last write, we may hold the processor that it
+  // needs to finish. Yielding it once is cheaper than the wait below.
   auto done = reaped(pid);
+  if (!done || *done) return done;
+  (void)::sched_yield();
+  done = reaped(pid);
   if (!done || *done) return done;
   // Otherwise its SIGCHLD is awaited. Blocked, that signal stays pending
   // even though its action is the default (to discard it), so an exit
