@@ -93,13 +93,12 @@ Result<pid_t> spawn_process(const SpawnRequest& request) {
 }
 
 Result<bool> wait_for_exit_until(pid_t pid, std::chrono::steady_clock::time_point deadline) {
-  // Usually the child has exited by the time its pipes have ended, or is
-  // about to: woken by its last write, we may hold the processor that it
-  // needs to finish. Yielding it once is cheaper than the wait below.
-  auto done = reaped(pid);
-  if (!done || *done) return done;
+  // When its pipes have ended the child is on its way out, but woken by
+  // its last write we often hold the processor it needs to finish (the
+  // first look finds it unreaped in most runs). Yielding it once first lets
+  // it finish: one call where the exact wait below would cost four.
   (void)::sched_yield();
-  done = reaped(pid);
+  auto done = reaped(pid);
   if (!done || *done) return done;
   // Otherwise its SIGCHLD is awaited. Blocked, that signal stays pending
   // even though its action is the default (to discard it), so an exit
