@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 
 #include <cerrno>
 #include <csignal>
@@ -45,6 +46,14 @@ void set_up_process() {
     }
   }
   reset_signals();
+  // A poller woken once a second has nothing that cannot wait for the
+  // running task's time slice. As a batch task it preempts nobody on
+  // waking: no foreground app, and no tool that woke it with its last
+  // write and has yet to finish exiting (so the wait for that tool rarely
+  // has to sleep). What it starts gets the usual policy back (spawn.h).
+  // Best effort: a refusal costs only that.
+  const sched_param priority{};
+  (void)::sched_setscheduler(0, SCHED_BATCH, &priority);
   // glibc raises its mmap threshold each time a large block is freed, after
   // which the next large blocks come from the heap and stay resident. A
   // fixed threshold lets one megabyte-sized dumpsys answer go back to the

@@ -58,10 +58,15 @@ int prepare_attributes(const SpawnRequest& request, posix_spawnattr_t* attribute
     if (sig != SIGKILL && sig != SIGSTOP) (void)sigaddset(&defaults, sig);
   sigset_t none;
   sigemptyset(&none);
-  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  // The daemon runs as a batch task (see set_up_process); what it starts
+  // runs as usual.
+  const sched_param priority{};
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSCHEDULER;
   if (request.own_process_group) flags |= POSIX_SPAWN_SETPGROUP;
   int err = posix_spawnattr_setsigdefault(attributes, &defaults);
   if (err == 0) err = posix_spawnattr_setsigmask(attributes, &none);
+  if (err == 0) err = posix_spawnattr_setschedpolicy(attributes, SCHED_OTHER);
+  if (err == 0) err = posix_spawnattr_setschedparam(attributes, &priority);
   if (err == 0) err = posix_spawnattr_setpgroup(attributes, 0);
   if (err == 0) err = posix_spawnattr_setflags(attributes, flags);
   return err;
@@ -93,11 +98,7 @@ Result<pid_t> spawn_process(const SpawnRequest& request) {
 }
 
 Result<bool> wait_for_exit_until(pid_t pid, std::chrono::steady_clock::time_point deadline) {
-  // When its pipes have ended the child is on its way out, but woken by
-  // its last write we often hold the processor it needs to finish (the
-  // first look finds it unreaped in most runs). Yielding it once first lets
-  // it finish: one call where the exact wait below would cost four.
-  (void)::sched_yield();
+  // Usually the child has exited by the time its pipes have ended.
   auto done = reaped(pid);
   if (!done || *done) return done;
   // Otherwise its SIGCHLD is awaited. Blocked, that signal stays pending

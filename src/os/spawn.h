@@ -1,6 +1,6 @@
 // Starting child processes with posix_spawnp: an explicit set of
-// descriptors (0, 1 and 2 only), no signal blocked and every signal at its
-// default action, whatever the daemon's own.
+// descriptors (0, 1 and 2 only), no signal blocked, every signal at its
+// default action and the usual scheduling policy, whatever the daemon's own.
 #pragma once
 
 #include <sys/types.h>

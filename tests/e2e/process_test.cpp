@@ -69,6 +69,27 @@ TEST_F(E2eTest, SignalsBlockedOrIgnoredByTheParentAreReset) {
   expect_clean(r);  // the scripts' and the dumpsys runs' masks and dispositions
 }
 
+// A batch task preempts nobody when it wakes; what it starts is scheduled
+// as usual, not as a batch task.
+TEST_F(E2eTest, DaemonRunsAsABatchTaskAndWhatItStartsDoesNot) {
+  device().write(paths::kDescriptor,
+                 descriptor_with_entry("chrt -p $$ >> /e2e/state/script.policy; exec /e2e/bin/profile"));
+  Scenario scenario;
+  scenario.at(1)
+      .app("app.perf", 101)
+      .run("chrt -p $PPID > /e2e/state/daemon.policy; chrt -p $$ > /e2e/state/dumpsys.policy");
+  scenario.stop_after(2);
+  const Result r = run(device(), scenario);
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"));
+  using testing::HasSubstr;
+  EXPECT_THAT(device().read("/e2e/state/daemon.policy").value_or(""), HasSubstr("policy: SCHED_BATCH\n"));
+  EXPECT_THAT(device().read("/e2e/state/dumpsys.policy").value_or(""), HasSubstr("policy: SCHED_OTHER\n"));
+  EXPECT_EQ(occurrences(device().read("/e2e/state/script.policy").value_or(""), "policy: SCHED_OTHER\n"), 2);
+  expect_clean(r);
+}
+
 struct Streams {
   std::string name;
   Stdio stdio;
