@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "config/messages.h"
 #include "os/io.h"
@@ -26,23 +27,30 @@ std::expected<ConfigWatch, WatchError> open_config_watch(const char* config_path
   return watch;
 }
 
-bool config_changed(const ConfigWatch& watch, EventBuffer& buffer) {
+bool config_changed(ConfigWatch& watch, EventBuffer& buffer) {
   buffer.fill(0);
   const ssize_t n = ::read(watch.instance.get(), buffer.data(), buffer.size());
   // The kernel hands out whole records only, so any bytes at all hold at
   // least one event; which kind does not matter.
-  return n > 0;
+  return std::exchange(watch.change_pending, false) || n > 0;
 }
 
 Result<> renew_config_watch(ConfigWatch& watch, const char* config_path) {
+  bool retried = false;
   for (;;) {
     auto renewed = open_config_watch(config_path);
     if (renewed) {
+      // Read only now that the new watch is in place, so that no edit falls
+      // between the two instances. While the file was missing no watch saw
+      // it come back, whatever it holds now.
+      EventBuffer unread;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+      renewed->change_pending = retried || ::read(watch.instance.get(), unread.data(), unread.size()) > 0;
       watch = std::move(*renewed);
       return {};
     }
     if (renewed.error().step == WatchStep::open_instance)
       return std::unexpected(std::move(renewed.error().error));
+    retried = true;
     sleep_one_second();
     write_best_effort(STDERR_FILENO, config_messages::kWatchRetry);
   }

@@ -44,6 +44,12 @@ Result<> run_tick(Daemon& daemon) {
   const DevicePaths& paths = daemon.paths;
   TickScratch& scratch = daemon.scratch;
 
+  // No saved edit may be lost between these two steps. An edit that lands
+  // after step 1's read (while a reload parses, say) raises its events on
+  // the instance that step 2 releases, and a file that step 2 found missing
+  // came back unwatched. Step 2 notices both, the first by one more
+  // non-blocking read of the old instance, and leaves the change pending:
+  // the next tick's step 1 then reloads as if it had read an event.
   if (config_changed(daemon.watch, scratch.events)) {
     if (auto reloaded = reload_config(daemon.config, paths.config); !reloaded) return reloaded;
   }

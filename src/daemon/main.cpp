@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "daemon/daemon.h"
+#include "daemon/messages.h"
 #include "os/io.h"
 #include "os/process_setup.h"
 #include "os/sleep.h"
@@ -23,11 +25,19 @@ quillon::Result<> run() {
 }  // namespace
 
 int main() {
+  namespace messages = quillon::daemon_messages;
   quillon::set_up_process();
-  const auto result = run();
-  std::string line = "Error: ";
-  line += result.error().description;
-  line += '\n';
-  quillon::write_best_effort(STDERR_FILENO, line);
+  // An allocation that fails anywhere is the one failure that arrives as
+  // an exception (the standard library's); it ends the daemon here like any
+  // other, once unwinding has released what run() held.
+  try {
+    const auto result = run();
+    std::string line(messages::kFatalPrefix);
+    line += result.error().description;
+    line += '\n';
+    quillon::write_best_effort(STDERR_FILENO, line);
+  } catch (const std::bad_alloc&) {
+    quillon::write_best_effort(STDERR_FILENO, messages::kOutOfMemoryLine);
+  }
   return 1;
 }

@@ -1,13 +1,39 @@
 #include "os/io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
+#include "os/messages.h"
 #include "os/unique_fd.h"
 
 namespace quillon {
+namespace {
+
+// A read repeated on EINTR: the count, or -1 with the error in `error`.
+ssize_t read_once(int fd, char* buffer, size_t capacity, int& error) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, capacity);
+    if (n >= 0) return n;
+    error = errno;
+    if (error != EINTR) return -1;
+  }
+}
+
+// Why a file with these attributes is not read, if it is not.
+std::optional<Error> refusal(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
+  if (!S_ISREG(info.st_mode)) return Error{std::string(os_messages::kNotRegularFile)};
+  if (static_cast<uintmax_t>(info.st_size) > kMaxFileSize)
+    return Error{std::string(os_messages::kFileTooLarge)};
+  return std::nullopt;
+}
+
+}  // namespace
 
 Result<> write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -17,7 +43,7 @@ Result<> write_all(int fd, std::string_view data) {
       if (err == EINTR) continue;
       return fail_os(err);
     }
-    if (n == 0) return fail(std::string(kShortWrite));
+    if (n == 0) return fail(std::string(os_messages::kShortWrite));
     data.remove_prefix(static_cast<size_t>(n));
   }
   return {};
@@ -28,35 +54,52 @@ void write_best_effort(int fd, std::string_view data) {
 }
 
 Result<size_t> read_some(int fd, char* buffer, size_t capacity) {
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, capacity);
-    if (n >= 0) return static_cast<size_t>(n);
-    const int err = errno;
-    if (err != EINTR) return fail_os(err);
-  }
+  int error = 0;
+  const ssize_t n = read_once(fd, buffer, capacity, error);
+  if (n < 0) return fail_os(error);
+  return static_cast<size_t>(n);
 }
 
-Result<size_t> read_append(int fd, std::string& out, size_t chunk) {
-  const size_t old_size = out.size();
-  out.resize(old_size + chunk);
-  auto n = read_some(fd, out.data() + old_size, chunk);
-  out.resize(old_size + n.value_or(0));
-  return n;
+Result<size_t> read_append(int fd, std::string& out, size_t max_size) {
+  const size_t size = out.size();
+  if (out.capacity() == size) out.reserve(std::min(size + kReadChunk, max_size));
+  const size_t room = std::min(out.capacity(), max_size) - size;
+  ssize_t n = 0;
+  int error = 0;
+  // The callback must not throw: the error is built after it.
+  out.resize_and_overwrite(size + room, [&](char* data, size_t) noexcept {
+    n = read_once(fd, data + size, room, error);
+    return size + static_cast<size_t>(std::max<ssize_t>(n, 0));
+  });
+  if (n < 0) return fail_os(error);
+  return static_cast<size_t>(n);
 }
 
-Result<> read_to_end(int fd, std::string& out) {
+Result<> read_to_end(int fd, std::string& out, size_t max_size) {
   for (;;) {
-    auto n = read_append(fd, out);
+    // One byte beyond the limit tells a file at the limit from a larger one.
+    auto n = read_append(fd, out, max_size + 1);
     if (!n) return std::unexpected(std::move(n.error()));
+    if (out.size() > max_size) return fail(std::string(os_messages::kFileTooLarge));
     if (*n == 0) return {};
   }
 }
 
 Result<std::string> read_file(const char* path) {
-  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  // Looked at before it is opened: opening a device can act on it.
+  struct stat info{};
+  if (::stat(path, &info) != 0) return fail_os(errno);
+  if (auto refused = refusal(info)) return std::unexpected(std::move(*refused));
+  // O_NONBLOCK: if a FIFO took the file's place since, the open must not
+  // wait for a writer; the second look below refuses it.
+  UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return fail_os(errno);
+  if (::fstat(fd.get(), &info) != 0) return fail_os(errno);
+  if (auto refused = refusal(info)) return std::unexpected(std::move(*refused));
   std::string text;
-  if (auto r = read_to_end(fd.get(), text); !r) return std::unexpected(std::move(r.error()));
+  // The content and the read that finds its end, without growing.
+  text.reserve(static_cast<size_t>(info.st_size) + 1);
+  if (auto read = read_to_end(fd.get(), text); !read) return std::unexpected(std::move(read.error()));
   return text;
 }
 

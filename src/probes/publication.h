@@ -5,17 +5,17 @@
 #include <string_view>
 
 #include "os/error.h"
+#include "os/unique_fd.h"
 #include "probes/top_app.h"
 
 namespace quillon {
 
-inline constexpr std::string_view kNotRegularFile = "not a regular file";
-
-// The two file paths, joined once at start-up rather than in every tick.
+// The directory's path, and the directory itself once the first
+// publication has opened it: the files are then reached through it, so
+// that what its path leads to later cannot redirect them.
 struct PublicationPaths {
   std::string dir;
-  std::string pkg;
-  std::string pid;
+  UniqueFd opened;
 };
 
 PublicationPaths publication_paths(std::string_view dir);
@@ -24,8 +24,10 @@ PublicationPaths publication_paths(std::string_view dir);
 // that is really missing shows up at the first publication.
 void create_publication_dir(const PublicationPaths& paths);
 
-// Rewrites `pkg`, then `pid`. Refuses anything but a regular file at either
-// path (a planted symbolic link or FIFO), as a write failure.
-Result<> publish_top_app(const PublicationPaths& paths, const TopApp& app);
+// Rewrites `pkg`, then `pid`. The directory must be one, not a symbolic
+// link; each file must be a regular file with no other name (a planted
+// symbolic link, FIFO or hard link is refused, and nothing it points at is
+// touched). Every refusal is a failed write.
+Result<> publish_top_app(PublicationPaths& paths, const TopApp& app);
 
 }  // namespace quillon

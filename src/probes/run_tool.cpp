@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/types.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -18,6 +18,17 @@
 namespace quillon {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Once the bound has passed, what the pipes hold is still taken, but a
+// tool that keeps writing cannot keep the daemon reading: no pipe holds
+// more than this.
+constexpr size_t kLateReadLimit = size_t{1} << 20;
+
+// A child killed at the bound dies at once unless the kernel holds it in
+// an uninterruptible wait; then it is left to the end-of-tick reaping.
+constexpr std::chrono::seconds kReapAfterKill{1};
+
 struct Pipe {
   UniqueFd read_end;
   UniqueFd write_end;
@@ -29,54 +40,81 @@ Result<Pipe> make_pipe() {
   return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-int64_t monotonic_ms() {
-  timespec now{};
-  (void)::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-// One read's worth from fd into sink. Returns false at end of file or on a
-// read error, which also ends the pipe.
-bool drain_once(int fd, std::string& sink) {
-  auto n = read_append(fd, sink);
-  return n && *n != 0;
-}
-
-// The same for the tool's standard error, which nobody reads: into a buffer
-// on the stack, so that a chatty tool costs no allocation.
-bool discard_once(int fd) {
+// One read's worth from a pipe whose data nobody wants: into a buffer on
+// the stack, so that a chatty tool costs no allocation. Returns false at
+// end of file or on a read error, which also ends the pipe.
+bool discard_once(int fd, size_t& got) {
   std::array<char, 4096> chunk;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   auto n = read_some(fd, chunk.data(), chunk.size());
-  return n && *n != 0;
+  if (!n || *n == 0) return false;
+  got += *n;
+  return true;
+}
+
+// The same into sink, up to the output bound; past it, the rest is drained.
+bool take_once(int fd, std::string& sink, size_t& got) {
+  if (sink.size() >= kMaxToolOutput) return discard_once(fd, got);
+  auto n = read_append(fd, sink, kMaxToolOutput);
+  if (!n || *n == 0) return false;
+  got += *n;
+  return true;
 }
 
 enum class Drain : uint8_t { finished, timed_out, failed };
 
 // Serves both pipes until both reach end of file, so that a tool filling
-// one of them while we wait on the other cannot stall.
-Drain drain_pipes(UniqueFd& out, UniqueFd& err, std::string& sink, std::chrono::milliseconds timeout,
-                  int& error) {
-  const int64_t deadline = monotonic_ms() + timeout.count();
+// one of them while we wait on the other cannot stall. From the deadline
+// on, the poll no longer waits: what is already there is still taken, so a
+// daemon that was stopped past the bound loses nothing that had arrived.
+Drain drain_pipes(UniqueFd& out, UniqueFd& err, std::string& sink, Clock::time_point deadline, int& error) {
+  size_t late = 0;
   while (out.valid() || err.valid()) {
     std::array<pollfd, 2> fds = {pollfd{out.get(), POLLIN, 0}, pollfd{err.get(), POLLIN, 0}};
-    const int64_t left = deadline - monotonic_ms();
-    if (left <= 0) return Drain::timed_out;
-    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int ready = ::poll(fds.data(), fds.size(), left > 0 ? static_cast<int>(left) : 0);
     if (ready < 0) {
       if (errno == EINTR) continue;
       error = errno;
       return Drain::failed;
     }
-    if (fds[0].revents != 0 && !drain_once(out.get(), sink)) out.reset();
-    if (fds[1].revents != 0 && !discard_once(err.get())) err.reset();
+    if (ready == 0) {
+      if (left <= 0) return Drain::timed_out;
+      continue;
+    }
+    size_t got = 0;
+    if (fds[0].revents != 0 && !take_once(out.get(), sink, got)) out.reset();
+    if (fds[1].revents != 0 && !discard_once(err.get(), got)) err.reset();
+    if (left <= 0) {
+      late += got;
+      if (late > kLateReadLimit) return Drain::timed_out;
+    }
   }
   return Drain::finished;
 }
 
 }  // namespace
 
+std::string& ToolBuffer::begin_run() {
+  if (++window_runs_ >= kWindowRuns) {
+    // Never below one read's worth: small answers would regrow it at once.
+    const size_t kept = std::max(window_largest_, kReadChunk);
+    if (text.capacity() / 4 > kept) {
+      std::string smaller;
+      smaller.reserve(kept);
+      text.swap(smaller);
+    }
+    window_runs_ = 0;
+    window_largest_ = 0;
+  }
+  text.clear();
+  return text;
+}
+
+void ToolBuffer::end_run() { window_largest_ = std::max(window_largest_, text.size()); }
+
 Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOutput& output,
                                   std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
   auto out = make_pipe();
   if (!out) return std::unexpected(std::move(out.error()));
   auto err = make_pipe();
@@ -87,25 +125,38 @@ Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOu
                        .envp = environ,
                        .stdin_from_null = true,
                        .stdout_fd = out->write_end.get(),
-                       .stderr_fd = err->write_end.get()};
+                       .stderr_fd = err->write_end.get(),
+                       .own_process_group = true};
   auto child = spawn_process(request);
   if (!child) return std::unexpected(std::move(child.error()));
   // Only the child may hold the write ends, or we would never see EOF.
   out->write_end.reset();
   err->write_end.reset();
 
-  output.release_if_large();
-  output.raw.clear();
+  // Both buffers take part in every run, so that one that an unusual
+  // answer blew up shrinks again after ordinary ones.
+  std::string& raw = output.raw.begin_run();
+  std::string& decoded = output.decoded.begin_run();
+  // Large reads from the first run on.
+  if (raw.capacity() < kReadChunk) raw.reserve(kReadChunk);
   int drain_error = 0;
-  const Drain drained = drain_pipes(out->read_end, err->read_end, output.raw, timeout, drain_error);
-  if (drained != Drain::finished) ::kill(*child, SIGKILL);
-  auto waited = wait_for_exit(*child);
+  const Drain drained = drain_pipes(out->read_end, err->read_end, raw, deadline, drain_error);
+  Result<bool> waited = false;
+  if (drained == Drain::finished) waited = wait_for_exit_until(*child, deadline);
+  if (waited && !*waited) {
+    // The whole group: what the tool started would otherwise live on, and
+    // could keep its pipes open for the next run to wait on.
+    (void)::kill(-*child, SIGKILL);
+    waited = wait_for_exit_until(*child, Clock::now() + kReapAfterKill);
+  }
   if (drained == Drain::failed) return fail_os(drain_error);
   if (!waited) return std::unexpected(std::move(waited.error()));
 
-  if (is_valid_utf8(output.raw)) return std::string_view(output.raw);
-  decode_utf8_lossy_into(output.raw, output.decoded);
-  return std::string_view(output.decoded);
+  const bool valid = is_valid_utf8(raw);
+  if (!valid) decode_utf8_lossy_into(raw, decoded);
+  output.raw.end_run();
+  output.decoded.end_run();
+  return std::string_view(valid ? raw : decoded);
 }
 
 }  // namespace quillon

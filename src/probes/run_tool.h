@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,26 +15,43 @@ namespace quillon {
 // three times that is stuck, and is killed rather than waited for forever.
 inline constexpr std::chrono::milliseconds kToolTimeout{30'000};
 
-// Buffers kept from one run to the next so that a tick allocates nothing
-// once they have grown to the tool's usual output size. A buffer that one
-// unusual answer blew up is given back at the next run, not kept for weeks.
+// A window dump of the busiest phone is a few megabytes; anything beyond
+// this is read and thrown away, and the answer is what came before.
+inline constexpr size_t kMaxToolOutput = size_t{16} << 20;
+
+// A buffer kept from one run to the next, so that a tick allocates nothing
+// once it has grown to the tool's usual answer. While answers stay large it
+// stays large; once they have been small for a while (a window of runs
+// whose largest answer filled less than a quarter of it), it shrinks to the
+// largest of that window, so it follows the largest recent answer, not the
+// largest ever.
+class ToolBuffer {
+ public:
+  static constexpr uint32_t kWindowRuns = 8;
+
+  // Empties the buffer for the next run, shrinking it first when it is due.
+  std::string& begin_run();
+  // After the run has written its answer.
+  void end_run();
+
+  std::string text;
+
+ private:
+  size_t window_largest_ = 0;
+  uint32_t window_runs_ = 0;
+};
+
 struct ToolOutput {
-  static constexpr size_t kKeptCapacity = size_t{256} * 1024;
-
-  std::string raw;
-  std::string decoded;
-
-  void release_if_large() {
-    if (raw.capacity() > kKeptCapacity) std::string().swap(raw);
-    if (decoded.capacity() > kKeptCapacity) std::string().swap(decoded);
-  }
+  ToolBuffer raw;
+  ToolBuffer decoded;  // used when the answer is not valid UTF-8
 };
 
 // argv is NULL-terminated and holds the program name first. Returns the
 // tool's standard output decoded as UTF-8 (ill-formed sequences replaced by
 // U+FFFD), a view into `output` valid until its next use. The exit status is
-// ignored; a tool still running after `timeout` is killed and what it wrote
-// until then is used.
+// ignored. One bound covers the whole run, its pipes and the wait for it:
+// at `timeout` what the pipes already hold is taken, the tool's process
+// group is killed, and what it wrote until then is used.
 Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOutput& output,
                                   std::chrono::milliseconds timeout = kToolTimeout);
 

@@ -34,7 +34,23 @@ TEST_F(ConfigWatchTest, AWriteIsSeenOnceAndReadingTheFileIsNot) {
   for (int i = 0; i < 100; ++i) dir.write("config.toml", "y");  // far more events than the buffer holds
   EXPECT_TRUE(config_changed(*watch, buffer));
   ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
-  EXPECT_FALSE(config_changed(*watch, buffer));  // the rest went with the old instance
+  // What did not fit is not known to be older than the read: one more change.
+  EXPECT_TRUE(config_changed(*watch, buffer));
+  ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
+  EXPECT_FALSE(config_changed(*watch, buffer));
+}
+
+// Saved after the tick's read, before the renewal: the old instance holds
+// its events, and the next read reports them although the new one has none.
+TEST_F(ConfigWatchTest, AnEditBetweenTheReadAndTheRenewalIsNotLost) {
+  auto watch = open_config_watch(path.c_str());
+  ASSERT_TRUE(watch.has_value());
+  EXPECT_FALSE(config_changed(*watch, buffer));
+  dir.write("config.toml", "y");
+  ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
+  EXPECT_TRUE(config_changed(*watch, buffer));
+  ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
+  EXPECT_FALSE(config_changed(*watch, buffer));
 }
 
 TEST_F(ConfigWatchTest, RenewalFollowsAFileReplacedByRename) {

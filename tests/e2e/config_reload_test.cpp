@@ -1,9 +1,12 @@
 // Live reload of config.toml: edits in place and by rename, invalid edits
 // that are fixed or not, the file removed with and without an event.
+#include <fcntl.h>
+
 #include <chrono>
 #include <functional>
 
 #include "e2e_test.h"
+#include "os/unique_fd.h"
 
 namespace quillon::e2e {
 namespace {
@@ -132,6 +135,30 @@ TEST_F(ConfigReloadTest, FileRemovedWithoutAnEventStallsTheTickUntilRestored) {
   EXPECT_EQ(r.stderr_text, repeated(kWatchRetry, messages));
   EXPECT_EQ(r.calls_text(),
             kInitCall + std::string("t1 performance pid=101 pkg=app.perf\nt4 fast pid=104 pkg=app.fast\n"));
+  expect_clean(r);
+}
+
+// Unlinked while an editor holds it open: no event, so the renewal is the
+// first to miss the file. Recreated with new content, it is loaded in the
+// tick after the watch is back, although no event announced it.
+TEST_F(ConfigReloadTest, FileRecreatedWhileTheWatchRetriedIsLoadedOnceTheWatchIsBack) {
+  const UniqueFd editor(::open(device().host_path(paths::kConfig).c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(editor.valid());
+  Scenario scenario = perf_session(6);
+  scenario.at(3).run("rm " + std::string(paths::kConfig));
+  DaemonRun running(device(), scenario, {});
+  ASSERT_TRUE(running.wait_for_stderr(kWatchRetry, 2));
+  EXPECT_EQ(running.ticks_begun(), 3);
+  device().replace(paths::kConfig, perf_is_fast());
+  const Result r = running.finish();
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.stopped());
+  const int messages = occurrences(r.stderr_text, kWatchRetry);
+  EXPECT_THAT(messages, testing::AllOf(testing::Ge(2), testing::Le(3)));
+  EXPECT_EQ(r.stderr_text, repeated(kWatchRetry, messages));
+  // Tick 4 waited for the watch and decided by the old file; tick 5 reloaded.
+  EXPECT_EQ(r.calls_text(),
+            kInitCall + std::string("t1 performance pid=101 pkg=app.perf\nt5 fast pid=101 pkg=app.perf\n"));
   expect_clean(r);
 }
 

@@ -40,6 +40,56 @@ TEST_F(E2eTest, TerminatingSignalEndsTheDaemonWithoutAMessage) {
   expect_clean(r);
 }
 
+// A parent that blocked or ignored signals before starting the daemon
+// changes nothing: the daemon starts with an empty mask and every signal at
+// its default but SIGPIPE, so SIGTERM still ends it, and what it starts
+// inherits none of it.
+TEST_F(E2eTest, SignalsBlockedOrIgnoredByTheParentAreReset) {
+  const std::string seen = "/e2e/state/daemon.signals";
+  Scenario scenario;
+  scenario.at(1).app("app.perf", 101);
+  scenario.at(2).app("app.game", 102).run("grep -E '^Sig(Blk|Ign):' /proc/$PPID/status > " + seen);
+  scenario.at(3).run("kill -TERM $PPID");
+  scenario.stop_after(5);
+  Launch launch;
+  launch.blocked_signals = {SIGTERM, SIGINT, SIGHUP};
+  launch.ignored_signals = {SIGQUIT, SIGXFSZ};
+  const Result r = run(device(), scenario, launch);
+  SCOPED_TRACE(r.report());
+  EXPECT_EQ(r.exit.kind, Exit::Kind::kSignaled) << r.exit.text();
+  EXPECT_EQ(r.exit.value, SIGTERM);
+  EXPECT_EQ(r.ticks_begun(), 3);
+  // SIGPIPE (13) alone is ignored; nothing is blocked. (An emulator's own
+  // signal state is not the daemon's.)
+  if (device().binary().emulator.empty()) {
+    EXPECT_EQ(device().read(seen), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000001000\n");
+  }
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"
+                                                    "t2 performance pid=102 pkg=app.game\n"));
+  expect_clean(r);  // the scripts' and the dumpsys runs' masks and dispositions
+}
+
+// A batch task preempts nobody when it wakes; what it starts is scheduled
+// as usual, not as a batch task.
+TEST_F(E2eTest, DaemonRunsAsABatchTaskAndWhatItStartsDoesNot) {
+  device().write(paths::kDescriptor,
+                 descriptor_with_entry("chrt -p $$ >> /e2e/state/script.policy; exec /e2e/bin/profile"));
+  Scenario scenario;
+  scenario.at(1)
+      .app("app.perf", 101)
+      .run("chrt -p $PPID > /e2e/state/daemon.policy; chrt -p $$ > /e2e/state/dumpsys.policy");
+  scenario.stop_after(2);
+  const Result r = run(device(), scenario);
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string("t1 performance pid=101 pkg=app.perf\n"));
+  using testing::HasSubstr;
+  EXPECT_THAT(device().read("/e2e/state/daemon.policy").value_or(""), HasSubstr("policy: SCHED_BATCH\n"));
+  EXPECT_THAT(device().read("/e2e/state/dumpsys.policy").value_or(""), HasSubstr("policy: SCHED_OTHER\n"));
+  EXPECT_EQ(occurrences(device().read("/e2e/state/script.policy").value_or(""), "policy: SCHED_OTHER\n"), 2);
+  expect_clean(r);
+}
+
 struct Streams {
   std::string name;
   Stdio stdio;

@@ -1,5 +1,6 @@
 // /dev/topapp_rs: what it shows tick by tick, the modes it is made with,
-// and what an app that plants a symlink or a FIFO in it achieves (nothing).
+// and what an app that plants a symlink, a hard link or a FIFO in it, or a
+// symlink in its place, achieves (nothing).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,7 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Plant{"fifo_with_reader", [](Device& d) { d.make_fifo(paths::kPublishedPkg); },
                           "Error: not a regular file\n", [](Device&) {}, true},
                     Plant{"directory", [](Device& d) { d.make_dir(paths::kPublishedPkg, 0755); },
-                          "Error: Is a directory (os error 21)\n"}),
+                          "Error: Is a directory (os error 21)\n"},
+                    // The files would be written at the link's target.
+                    Plant{"publication_directory_a_symlink_to_another",
+                          [](Device& d) {
+                            d.remove(paths::kPublicationDir);
+                            d.write("/data/elsewhere/pkg", "precious\n", 0600);
+                            d.make_symlink("/data/elsewhere", paths::kPublicationDir);
+                          },
+                          kLoop,
+                          [](Device& d) {
+                            EXPECT_EQ(d.read("/data/elsewhere/pkg"), "precious\n");
+                            EXPECT_FALSE(d.exists("/data/elsewhere/pid"));
+                          }},
+                    // Writing "pkg" would truncate the victim, its other name.
+                    Plant{"hard_link_to_a_file_of_the_system",
+                          [](Device& d) { d.make_hard_link(kVictim, paths::kPublishedPkg); },
+                          "Error: file has more than one hard link\n"}),
     RowName{});
 
 // Planted while the daemon runs: that tick's publication fails, so its

@@ -1,5 +1,8 @@
 // Start-up: the one "init" call before the first tick, and every start-up
 // failure ending the daemon at its own step.
+#include <unistd.h>
+
+#include <cstdint>
 #include <functional>
 
 #include "e2e_test.h"
@@ -65,6 +68,12 @@ TEST_P(StartupFailureTest, ExitsWithItsLineAtItsStep) {
 }
 
 const char kNoSuchFile[] = "Error: No such file or directory (os error 2)\n";
+const char kNotRegular[] = "Error: not a regular file\n";
+
+// A file of that size that holds no data: it costs the device nothing.
+void sparse(Device& device, std::string_view path, int64_t size) {
+  ASSERT_EQ(::truncate(device.host_path(path).c_str(), size), 0) << path;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, StartupFailureTest,
@@ -92,6 +101,30 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"config_not_utf8",
                        [](Device& d) { d.write(paths::kConfig, "# caf\xe9\n" + ConfigText{}.str()); },
                        "Error: stream did not contain valid UTF-8\n"},
+        // Refused before a byte is read: a FIFO would block the open or the
+        // read for ever, a device or a huge sparse file would fill memory.
+        StartupFailure{"descriptor_is_a_fifo",
+                       [](Device& d) {
+                         d.remove(paths::kDescriptor);
+                         d.make_fifo(paths::kDescriptor);
+                       },
+                       kNotRegular},
+        StartupFailure{"config_is_a_fifo",
+                       [](Device& d) {
+                         d.remove(paths::kConfig);
+                         d.make_fifo(paths::kConfig);
+                       },
+                       kNotRegular},
+        StartupFailure{"config_links_to_dev_zero",
+                       [](Device& d) {
+                         d.make_char_device("/dev/zero", 1, 5);
+                         d.remove(paths::kConfig);
+                         d.make_symlink("/dev/zero", paths::kConfig);
+                       },
+                       kNotRegular},
+        StartupFailure{"config_is_a_sparse_file_of_2_gib",
+                       [](Device& d) { sparse(d, paths::kConfig, int64_t{2} << 30); },
+                       "Error: file too large\n"},
         StartupFailure{"publication_dir_is_a_plain_file",
                        [](Device& d) { d.write(paths::kPublicationDir, "not a directory"); },
                        "Error: Not a directory (os error 20)\n"},

@@ -5,14 +5,12 @@
 // under a running daemon. (A hung dumpsys, an editor's rename, a removed and
 // restored configuration and files planted in the publication directory
 // are e2e cases already.)
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "device_agent.h"
-#include "e2e_test.h"
-#include "harness/records.h"
+#include "fault_fixture.h"
+#include "probes/run_tool.h"
 #include "support/sanitizers.h"
 
 namespace quillon::hardening {
@@ -21,37 +19,7 @@ namespace {
 using e2e::PrintTo;   // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 using namespace e2e;  // the harness's vocabulary: Scenario, TickScript, Result, paths...
 
-std::string read_binary(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The lines of the hook's memory log: tick -> RssAnon in kB.
-std::map<int, long> anonymous_memory(const Device& device) {
-  std::map<int, long> out;
-  std::istringstream lines(read_host_file(device.host_path(std::string(paths::kState) + "/memory.log")));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    int n = 0;
-    long rss = 0, anon = 0;
-    if (fields >> n >> rss >> anon) out[n] = anon;
-  }
-  return out;
-}
-
 constexpr size_t kMegabytes = 8 << 20;
-
-// Window lines of other apps, as a crowded dumpsys prints them: no marker.
-std::string filler(size_t bytes, bool with_bad_utf8 = false) {
-  const std::string line = with_bad_utf8 ? "    mDrawState=HAS_DRAWN mLastTitle=\xff\xfe caf\xc3\n"
-                                         : "    mDrawState=HAS_DRAWN mLastTitle=com.example.Window\n";
-  std::string out;
-  out.reserve(bytes + line.size());
-  while (out.size() < bytes) out += line;
-  return out;
-}
 
 // The standard answer for app.fast, cut in the middle of its package line.
 std::string cut_in_package_line() {
@@ -59,21 +27,6 @@ std::string cut_in_package_line() {
   const std::string marker = "package=app.fa";
   return whole.substr(0, whole.rfind(marker) + marker.size());
 }
-
-class FaultTest : public E2eTest {
- protected:
-  void SetUp() override {
-    E2eTest::SetUp();
-    if (IsSkipped()) return;
-    device().write("/e2e/bin/dumpsys.scripted", *device().read(paths::kDumpsys), 0755);
-    device().write(paths::kDumpsys, read_binary(QUILLON_FAULT_DUMPSYS), 0755);
-    device().write(paths::kDescriptor, descriptor(false, false));
-  }
-  // Sourced before the scripted dumpsys answers that call of that tick.
-  void before(int tick, std::string_view call, const std::string& shell) {
-    device().write("/e2e/faults/" + std::to_string(tick) + "/" + std::string(call) + ".before", shell + "\n");
-  }
-};
 
 struct DumpsysFault {
   std::string name;
@@ -94,7 +47,7 @@ TEST_P(DumpsysFaultTest, AnswerUsedAsFarAsItWentAndTheDaemonGoesOn) {
   row.script(scenario);
   scenario.stop_after(6);
   if (!row.hook.empty()) before(3, row.hook_call, row.hook);
-  const Result r = run(device(), scenario);
+  const e2e::Result r = run(device(), scenario);
   SCOPED_TRACE(r.report());
   EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
   EXPECT_EQ(r.stderr_text, "");
@@ -156,24 +109,27 @@ struct BigAnswer {
 
 class BigAnswerTest : public FaultTest, public testing::WithParamInterface<BigAnswer> {};
 
-// A tool's answer lives for its probe only: the memory that held megabytes
-// of it (and of its lossy copy) is given back, not kept for the next tick.
-TEST_P(BigAnswerTest, LeavesNoMemoryHeldAfterItsTick) {
+// The buffers that held megabytes of one unusual answer (and of its lossy
+// copy) are given back once ordinary answers have followed for a while: two
+// windows of runs at most, not weeks.
+TEST_P(BigAnswerTest, LeavesNoMemoryHeldOnceAnswersAreSmallAgain) {
+  constexpr int kLater = 3 + 2 * static_cast<int>(ToolBuffer::kWindowRuns);
   Scenario scenario;
   scenario.at(1).app("app.perf", 101);
   GetParam().script(scenario);
-  scenario.stop_after(6);
-  const Result r = run(device(), scenario);
+  scenario.stop_after(kLater);
+  const e2e::Result r = run(device(), scenario);
   SCOPED_TRACE(r.report());
   ASSERT_TRUE(r.exit.stopped()) << r.exit.text();
-  std::map<int, long> anon = anonymous_memory(device());
-  ASSERT_TRUE(anon.contains(2) && anon.contains(6));
+  std::map<int, MemorySample> memory = memory_by_tick(device());
+  ASSERT_TRUE(memory.contains(2) && memory.contains(kLater));
+  const long before = memory[2].anon, after = memory[4].anon, later = memory[kLater].anon;
   if (quillon::build_info::kAddressSanitizer) {
-    GTEST_SKIP() << "AddressSanitizer holds freed memory back by design; RssAnon " << anon[2] << " -> "
-                 << anon[6] << " kB";
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back by design; RssAnon " << before << " -> "
+                 << later << " kB";
   }
-  EXPECT_LE(anon[6] - anon[2], 1024) << "RssAnon " << anon[2] << " kB before the big answer, " << anon[4]
-                                     << " kB after it, " << anon[6] << " kB three ticks later";
+  EXPECT_LE(later - before, 1024) << "RssAnon " << before << " kB before the big answer, " << after
+                                  << " kB after it, " << later << " kB at tick " << kLater;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, BigAnswerTest,
@@ -212,7 +168,7 @@ TEST_F(FaultTest, ConfigurationEmptiedThenWrittenInTwoStepsIsTakenWhole) {
     if (e.kind != AgentEvent::Kind::config_read || e.tick != 3 || written == 2) return;
     write_in_place(config, written++ == 0 ? text.substr(0, cut) : text.substr(cut), true);
   });
-  const Result r = running.finish();
+  const e2e::Result r = running.finish();
   EXPECT_EQ(agent.stop(), "");
   SCOPED_TRACE(r.report());
   EXPECT_TRUE(r.exit.stopped()) << r.exit.text();
@@ -248,7 +204,7 @@ TEST_P(VanishingFileTest, EndsTheDaemonAtTheStepThatNeedsIt) {
   scenario.stop_after(5);
   Launch launch;
   launch.watch_publication = true;
-  const Result r = run(device(), scenario, launch);
+  const e2e::Result r = run(device(), scenario, launch);
   SCOPED_TRACE(r.report());
   EXPECT_TRUE(r.exit.exited_with(1)) << r.exit.text();
   EXPECT_EQ(r.stderr_text, row.error);

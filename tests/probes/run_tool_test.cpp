@@ -6,8 +6,12 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <string>
+#include <thread>
 
 #include "probes/screen.h"
+#include "support/temp_dir.h"
 
 namespace quillon {
 namespace {
@@ -26,15 +30,29 @@ TEST(RunTool, CapturesStandardOutputAndIgnoresTheExitStatus) {
   EXPECT_EQ(run_sh("printf 'screenState=SCREEN_STATE_ON'; exit 1").value(), "screenState=SCREEN_STATE_ON");
 }
 
-bool ignores_sigpipe(const std::string& sig_ign_hex) {
-  return (std::stoull(sig_ign_hex, nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
+// Signals 1 to 31 of a /proc status mask: the C library keeps two above
+// them for itself.
+uint64_t classic_signals(const std::string& line) {
+  return std::stoull(line.substr(line.find('\t') + 1), nullptr, 16) & 0x7fffffffULL;
 }
 
-TEST(RunTool, StandardInputIsTheNullDeviceAndSigpipeIsDefault) {
+// Whatever the daemon has blocked or ignored, the tool starts with nothing
+// blocked and every signal at its default.
+TEST(RunTool, StandardInputIsTheNullDeviceAndNoSignalIsBlockedOrIgnored) {
   ::signal(SIGPIPE, SIG_IGN);  // as the daemon has it
-  auto out = run_sh("cat; grep SigIgn /proc/self/status | cut -f2");
+  ::signal(SIGINT, SIG_IGN);
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ::sigprocmask(SIG_BLOCK, &usr1, nullptr);
+  auto out = run_sh("cat; grep -E '^Sig(Blk|Ign):' /proc/self/status");
+  ::sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
+  ::signal(SIGINT, SIG_DFL);
   ASSERT_TRUE(out.has_value());
-  EXPECT_FALSE(ignores_sigpipe(*out)) << *out;
+  const size_t newline = out->find('\n');
+  ASSERT_NE(newline, std::string::npos) << *out;
+  EXPECT_EQ(classic_signals(out->substr(0, newline)), 0u) << *out;   // SigBlk
+  EXPECT_EQ(classic_signals(out->substr(newline + 1)), 0u) << *out;  // SigIgn
 }
 
 TEST(RunTool, DrainsBothPipesSoAToolFillingStderrCannotStall) {
@@ -54,12 +72,71 @@ TEST(RunTool, OnlyStandardDescriptorsReachTheTool) {
   EXPECT_EQ(run_sh("ls /proc/self/fd | sort -n | tr '\\n' ' '").value(), "0 1 2 3 ");  // 3: ls's own
 }
 
-TEST(RunTool, AToolThatNeverEndsIsKilledAndWhatItWroteIsUsed) {
+struct Unfinished {
+  std::string name;
+  std::string script;  // after "echo partial; "; PIDFILE receives the child's pid
+  friend void PrintTo(const Unfinished& row, std::ostream* out) { *out << row.name; }
+};
+
+class UnfinishedToolTest : public testing::TestWithParam<Unfinished> {};
+
+// One bound for the whole run: the tool's group is killed at it, the tool
+// reaped, and what it wrote is used.
+TEST_P(UnfinishedToolTest, IsGivenUpOnAtTheBound) {
+  test_support::TempDir dir;
+  const std::string pid_file = dir.file("child");
+  std::string script = "echo partial; " + GetParam().script;
+  script.replace(script.find("PIDFILE"), 7, pid_file);
   const auto start = std::chrono::steady_clock::now();
-  auto out = run_sh("echo partial; exec sleep 60", 500ms);
+  auto out = run_sh(script.c_str(), 500ms);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(out.value(), "partial\n");
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);  // reaped: no child left
+  // What the tool started went with it: gone, or a zombie not reaped yet,
+  // once the signal has had a moment to take effect.
+  std::string pid = test_support::TempDir::read(pid_file);
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  ASSERT_FALSE(pid.empty());
+  const auto ended = [&] {
+    const std::string stat = test_support::TempDir::read("/proc/" + pid + "/stat");
+    return stat.empty() || stat.substr(stat.rfind(')') + 2, 1) == "Z";
+  };
+  for (int i = 0; i < 200 && !ended(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(ended()) << "the tool's child " << pid << " still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunTool, UnfinishedToolTest,
+    testing::Values(Unfinished{"tool_waits_for_a_child_holding_its_pipes",
+                               "sleep 60 & echo $! > PIDFILE; wait"},
+                    Unfinished{"tool_exits_and_its_child_holds_its_pipes", "sleep 60 & echo $! > PIDFILE"},
+                    Unfinished{"tool_closes_its_output_and_waits",
+                               "exec > /dev/null 2>&1; sleep 60 & echo $! > PIDFILE; wait"}),
+    [](const auto& row) { return row.param.name; });
+
+// Past the bound the rest is drained and dropped; the answer is what came first.
+TEST(RunTool, OutputBeyondTheBoundIsDropped) {
+  auto out = run_sh("head -c 17000000 /dev/zero | tr '\\0' x; echo tail");
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->size(), kMaxToolOutput);
+  EXPECT_EQ(out->find_first_not_of('x'), std::string::npos);
+}
+
+// A buffer keeps its size while answers stay large, and shrinks to the
+// largest of a window once they have been small for one.
+TEST(ToolBuffer, FollowsTheLargestRecentAnswer) {
+  ToolBuffer buffer;
+  const auto run = [&](size_t size) {
+    buffer.begin_run().assign(size, 'x');
+    buffer.end_run();
+  };
+  run(size_t{4} << 20);
+  const size_t large = buffer.text.capacity();
+  for (uint32_t i = 0; i < 3 * ToolBuffer::kWindowRuns; ++i) run(size_t{3} << 20);
+  EXPECT_EQ(buffer.text.capacity(), large);
+  for (uint32_t i = 0; i < 2 * ToolBuffer::kWindowRuns; ++i) run(100'000);
+  EXPECT_LT(buffer.text.capacity(), size_t{1} << 20);
+  EXPECT_GE(buffer.text.capacity(), 100'000u);
 }
 
 TEST(RunTool, MissingProgramIsAnError) {

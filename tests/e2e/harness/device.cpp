@@ -2,6 +2,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -217,6 +218,13 @@ namespace quillon::e2e {
 
 void Device::make_hard_link(std::string_view existing, std::string_view device_path) {
   fs::create_hard_link(host_path(existing), host_path(device_path));
+}
+
+void Device::make_char_device(std::string_view device_path, unsigned major, unsigned minor) {
+  const fs::path path = host_path(device_path);
+  fs::create_directories(path.parent_path());
+  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+    throw_os("mknod " + path.string(), errno);
 }
 
 void Device::replace(std::string_view device_path, std::string_view content) {

@@ -42,6 +42,8 @@ class Device {
   void make_symlink(std::string_view target, std::string_view device_path);
   void make_fifo(std::string_view device_path);
   void make_hard_link(std::string_view existing, std::string_view device_path);
+  // A device node such as /dev/zero (1, 5) or /dev/urandom (1, 9).
+  void make_char_device(std::string_view device_path, unsigned major, unsigned minor);
   // Replaces a file at once: a new file beside it, renamed over it.
   void replace(std::string_view device_path, std::string_view content);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -66,16 +67,24 @@ void reset_all_signals() {
 
 // In the child, between fork and exec: a clean process (own process group,
 // default signals, empty mask, umask 0 so that the daemon's creation modes
-// show unaltered), the chosen standard streams, the device as its root.
-[[noreturn]] void become_daemon(const std::string& root, int out_fd, int err_fd, Stdio stdio,
+// show unaltered) unless the launch asks for blocked or ignored signals or a
+// memory limit, the chosen standard streams, the device as its root.
+[[noreturn]] void become_daemon(const std::string& root, int out_fd, int err_fd, const Launch& launch,
                                 std::vector<char*>& argv, std::vector<char*>& envp) {
   ::setpgid(0, 0);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   reset_all_signals();
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int sig : launch.ignored_signals) ::signal(sig, SIG_IGN);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (const int sig : launch.blocked_signals) sigaddset(&mask, sig);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (launch.address_space_limit > 0) {
+    const rlimit limit{launch.address_space_limit, launch.address_space_limit};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
   ::umask(0);
+  const Stdio stdio = launch.stdio;
   const int null_fd = ::open("/dev/null", O_RDONLY);
   ::dup2(null_fd, 0);
   ::dup2(out_fd, 1);
@@ -152,7 +161,7 @@ DaemonRun::DaemonRun(Device& device, const Scenario& scenario, const Launch& lau
   auto envp_pointers = pointers(envp);
   pid_ = ::fork();
   if (pid_ < 0) throw_os("fork", errno);
-  if (pid_ == 0) become_daemon(root, out_fd.get(), err_fd.get(), launch.stdio, argv_pointers, envp_pointers);
+  if (pid_ == 0) become_daemon(root, out_fd.get(), err_fd.get(), launch, argv_pointers, envp_pointers);
   ::setpgid(pid_, pid_);  // also here, so that the group exists before anyone signals it
 }
 

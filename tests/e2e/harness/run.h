@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ struct Launch {
   // every write of a file in it.
   bool watch_publication = false;
   std::chrono::seconds timeout{0};  // 0: derived from the scenario's length
+  // As a careless or hostile parent may leave them: signals blocked or
+  // ignored when the daemon starts, and a limit on its address space
+  // (RLIMIT_AS, bytes; 0: none), which its children inherit.
+  std::vector<int> blocked_signals;
+  std::vector<int> ignored_signals;
+  uint64_t address_space_limit = 0;
 };
 
 class DaemonRun {

@@ -6,14 +6,14 @@
 # so only here can a tick flood the daemon's stderr pipe.
 #
 # Each visible-apps call also notes the daemon's resident memory, as
-# "<tick> <VmRSS kB> <RssAnon kB>", in /e2e/state/memory.log.
+# "<tick> <VmHWM kB> <VmRSS kB> <RssAnon kB>", in /e2e/state/memory.log.
 read -r n < /e2e/state/tick
 if [ "$2" = visible-apps ]; then
   n=$((n + 1))
   {
     printf '%s' "$n"
     while read -r key value unit; do
-      case "$key" in VmRSS: | RssAnon:) printf ' %s' "$value" ;; esac
+      case "$key" in VmHWM: | VmRSS: | RssAnon:) printf ' %s' "$value" ;; esac
     done < "/proc/$PPID/status"
     echo
   } >> /e2e/state/memory.log
