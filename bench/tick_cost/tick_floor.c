@@ -37,7 +37,8 @@ static volatile int g_found;
 static const char* last_of(const char* text, size_t length, const char* marker) {
   const size_t marker_length = strlen(marker);
   const char* last = NULL;
-  for (const char* at = text; (at = memmem(at, length - (size_t)(at - text), marker, marker_length)) != NULL; ++at)
+  for (const char* at = text; (at = memmem(at, length - (size_t)(at - text), marker, marker_length)) != NULL;
+       ++at)
     last = at;
   return last;
 }

@@ -65,7 +65,8 @@ static int write_answer(const char* path) {
   char* text = NULL;
   size_t length = 0;
   if (fstat(fd, &info) == 0 && (text = malloc((size_t)info.st_size)) != NULL) {
-    for (ssize_t n; length < (size_t)info.st_size && (n = read(fd, text + length, (size_t)info.st_size - length)) > 0;)
+    for (ssize_t n;
+         length < (size_t)info.st_size && (n = read(fd, text + length, (size_t)info.st_size - length)) > 0;)
       length += (size_t)n;
   }
   close(fd);
