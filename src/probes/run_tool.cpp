@@ -112,8 +112,8 @@ std::string& ToolBuffer::begin_run() {
 
 void ToolBuffer::end_run() { window_largest_ = std::max(window_largest_, text.size()); }
 
-Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOutput& output,
-                                  std::chrono::milliseconds timeout) {
+Result<std::string_view> run_tool_bytes(const char* program, char* const* argv, ToolBuffer& output,
+                                        std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   auto out = make_pipe();
   if (!out) return std::unexpected(std::move(out.error()));
@@ -133,10 +133,7 @@ Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOu
   out->write_end.reset();
   err->write_end.reset();
 
-  // Both buffers take part in every run, so that one that an unusual
-  // answer blew up shrinks again after ordinary ones.
-  std::string& raw = output.raw.begin_run();
-  std::string& decoded = output.decoded.begin_run();
+  std::string& raw = output.begin_run();
   // Large reads from the first run on.
   if (raw.capacity() < kReadChunk) raw.reserve(kReadChunk);
   int drain_error = 0;
@@ -152,11 +149,21 @@ Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOu
   if (drained == Drain::failed) return fail_os(drain_error);
   if (!waited) return std::unexpected(std::move(waited.error()));
 
-  const bool valid = is_valid_utf8(raw);
-  if (!valid) decode_utf8_lossy_into(raw, decoded);
-  output.raw.end_run();
+  output.end_run();
+  return std::string_view(raw);
+}
+
+Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOutput& output,
+                                  std::chrono::milliseconds timeout) {
+  auto bytes = run_tool_bytes(program, argv, output.raw, timeout);
+  if (!bytes) return bytes;
+  // The decoded buffer takes part in every run, so that one that an
+  // unusual answer blew up shrinks again after ordinary ones.
+  std::string& decoded = output.decoded.begin_run();
+  const bool valid = is_valid_utf8(*bytes);
+  if (!valid) decode_utf8_lossy_into(*bytes, decoded);
   output.decoded.end_run();
-  return std::string_view(valid ? raw : decoded);
+  return valid ? *bytes : std::string_view(decoded);
 }
 
 }  // namespace quillon

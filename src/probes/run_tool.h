@@ -55,4 +55,10 @@ struct ToolOutput {
 Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOutput& output,
                                   std::chrono::milliseconds timeout = kToolTimeout);
 
+// run_tool without the decoding: the tool's bytes as they came, a view into
+// `output`. For callers that look only for ASCII markers and fields, which
+// fall where they fall in the decoded text too.
+Result<std::string_view> run_tool_bytes(const char* program, char* const* argv, ToolBuffer& output,
+                                        std::chrono::milliseconds timeout = kToolTimeout);
+
 }  // namespace quillon

@@ -6,9 +6,9 @@ namespace quillon {
 
 Result<bool> query_screen_on(const char* dumpsys, ToolOutput& output) {
   std::array<const char*, 4> argv = {dumpsys, "window", "policy", nullptr};
-  auto text = run_tool(dumpsys, const_cast<char* const*>(argv.data()), output);  // NOLINT
-  if (!text) return std::unexpected(std::move(text.error()));
-  return screen_is_on_in(*text);
+  auto bytes = run_tool_bytes(dumpsys, const_cast<char* const*>(argv.data()), output.raw);  // NOLINT
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  return screen_is_on_in(*bytes);
 }
 
 }  // namespace quillon

@@ -119,12 +119,10 @@ std::optional<ObservedApp> extract_top_app(std::string_view output, std::string&
 
 ObservedApp query_top_app(const char* dumpsys, ToolOutput& output) {
   std::array<const char*, 4> argv = {dumpsys, "window", "visible-apps", nullptr};
-  auto text = run_tool(dumpsys, const_cast<char* const*>(argv.data()), output);  // NOLINT
-  if (!text) return ObservedApp{};
-  // The package is decoded into output.decoded.text only when it holds ill-formed
-  // bytes; a text that run_tool has decoded itself holds none, so the text
-  // is never overwritten while it is read.
-  return extract_top_app(*text, output.decoded.text).value_or(ObservedApp{});
+  auto bytes = run_tool_bytes(dumpsys, const_cast<char* const*>(argv.data()), output.raw);  // NOLINT
+  if (!bytes) return ObservedApp{};
+  // Only the package is decoded, and only when it holds ill-formed bytes.
+  return extract_top_app(*bytes, output.decoded.text).value_or(ObservedApp{});
 }
 
 }  // namespace quillon
