@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/io.h"
+#include "base/sleep.h"
 #include "config/messages.h"
-#include "os/io.h"
-#include "os/sleep.h"
 
 namespace quillon {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <expected>
 
-#include "os/error.h"
-#include "os/unique_fd.h"
+#include "base/error.h"
+#include "base/unique_fd.h"
 
 namespace quillon {
 

@@ -1,7 +1,7 @@
 #include "daemon/daemon.h"
 
+#include "base/spawn.h"
 #include "config/load_config.h"
-#include "os/spawn.h"
 #include "probes/screen.h"
 #include "probes/top_app.h"
 #include "profile/profile_script.h"

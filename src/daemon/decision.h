@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
 #include "config/config.h"
 #include "config/mode.h"
-#include "os/error.h"
 #include "probes/top_app.h"
 #include "profile/power_config.h"
 

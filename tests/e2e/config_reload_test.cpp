@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 
+#include "base/unique_fd.h"
 #include "e2e_test.h"
-#include "os/unique_fd.h"
 
 namespace quillon::e2e {
 namespace {
