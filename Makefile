@@ -64,7 +64,7 @@ asan:
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
-# Lint: clang-format-19 and clang-tidy-19 over src/, tests/, bench/ and
+# Lint: the layer check, clang-format-19 and clang-tidy-19 over src/, tests/, bench/ and
 # fuzz/ (scripts/lint.sh, in build-lint); any new finding fails it.
 .PHONY: lint
 lint:

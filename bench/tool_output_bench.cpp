@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "os/utf8.h"
+#include "base/utf8.h"
 #include "probes/top_app.h"
 
 namespace {

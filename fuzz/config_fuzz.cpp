@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "config/parse_config.h"
 #include "fuzz_check.h"
-#include "os/utf8.h"
 #include "reference_text.h"
 
 namespace quillon::fuzz {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/utf8.h"
 #include "fuzz_check.h"
-#include "os/utf8.h"
 #include "profile/power_config.h"
 
 namespace quillon::fuzz {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/utf8.h"
 #include "fuzz_check.h"
-#include "os/utf8.h"
 #include "probes/screen.h"
 #include "reference_text.h"
 

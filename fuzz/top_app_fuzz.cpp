@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/utf8.h"
 #include "fuzz_check.h"
-#include "os/utf8.h"
 #include "probes/top_app.h"
 #include "reference_text.h"
 

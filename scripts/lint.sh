@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/lint.sh (make lint): clang-format-19 and clang-tidy-19 over src/,
-# tests/, bench/ and fuzz/. Any finding fails it, save those listed in
-# scripts/lint-known.txt, and so does an entry there that no longer matches.
+# scripts/lint.sh (make lint): the layer check (scripts/check-layers.sh),
+# then clang-format-19 and clang-tidy-19 over src/, tests/, bench/ and fuzz/.
+# Any finding fails it, save clang-tidy's listed in scripts/lint-known.txt,
+# and so does an entry there that no longer matches.
 #   JOBS        clang-tidy processes at once (default: one per core)
 #   LINT_BUILD  where the compile database is made (default: build-lint)
 set -euo pipefail
@@ -20,6 +21,9 @@ list_sources() {
     find src tests bench fuzz -type f -print0
   fi
 }
+layers_status=0
+scripts/check-layers.sh || layers_status=1
+
 mapfile -d '' files < <(list_sources | grep -zE '\.(c|cpp|h)$')
 echo "clang-format-19: ${#files[@]} files"
 format_status=0
@@ -68,7 +72,8 @@ else
   tidy_status=0
 fi
 
-if ((format_status != 0 || tidy_status != 0)); then
+if ((layers_status != 0 || format_status != 0 || tidy_status != 0)); then
+  ((layers_status == 0)) || echo "check-layers: includes against the layers above" >&2
   ((format_status == 0)) || echo "clang-format-19: not formatted (clang-format-19 -i <file>)" >&2
   ((tidy_status == 0)) || echo "clang-tidy-19: findings above" >&2
   exit 1

@@ -5,11 +5,11 @@
 
 #include <cerrno>
 
+#include "base/utf8.h"
 #include "check/messages.h"
 #include "config/config_watch.h"
 #include "config/load_config.h"
 #include "config/mode.h"
-#include "os/utf8.h"
 
 namespace quillon::check {
 namespace {

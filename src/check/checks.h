@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "check/error_facts.h"
 #include "config/config.h"
-#include "os/error.h"
 #include "profile/power_config.h"
 
 namespace quillon::check {

@@ -9,9 +9,7 @@
 #include "check/json_writer.h"
 #include "check/messages.h"
 #include "daemon/device_paths.h"
-#include "probes/charging.h"
-#include "probes/screen.h"
-#include "probes/top_app.h"
+#include "probes/device_probes.h"
 
 namespace quillon::check {
 namespace {
@@ -208,16 +206,15 @@ Checked<Situation> situation_of(const Options& options, const CheckPaths& paths,
     situation.charging = options.charging.value_or(false);
     return situation;
   }
-  ToolOutput visible_apps;
-  ToolOutput policy;
+  DeviceProbes probes(paths.dumpsys, paths.battery_status.c_str());
   if (options.package) {
     situation.package = *options.package;
   } else {
-    const ObservedApp observed = query_top_app(paths.dumpsys, visible_apps);
+    const ObservedApp observed = probes.top_app();
     situation.package = std::string(observed.pkg);
     situation.pid = observed.pid;
   }
-  auto screen_on = query_screen_on(paths.dumpsys, policy);
+  auto screen_on = probes.screen_on();
   if (!screen_on) {
     Failure failure{
         .problem = std::string(text::kDumpsysFailed), .error = screen_on.error().description, .facts = {}};
@@ -226,8 +223,7 @@ Checked<Situation> situation_of(const Options& options, const CheckPaths& paths,
   }
   situation.screen_on = *screen_on;
   if (features.pedestal) {
-    std::string buffer;
-    auto charging = query_charging(paths.battery_status.c_str(), buffer);
+    auto charging = probes.charging();
     if (!charging) {
       Failure failure{.problem = fill(text::kChargingFailed, paths.battery_status),
                       .error = charging.error().description,

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "os/utf8.h"
+#include "base/utf8.h"
 
 namespace quillon::check {
 namespace {

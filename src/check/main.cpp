@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/io.h"
+#include "base/process_setup.h"
 #include "check/forms.h"
-#include "os/io.h"
-#include "os/process_setup.h"
 
 int main(int argc, char** argv) {
   quillon::set_up_process();

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/io.h"
+#include "base/sleep.h"
 #include "config/messages.h"
-#include "os/io.h"
-#include "os/sleep.h"
 
 namespace quillon {
 namespace {
@@ -27,9 +27,9 @@ std::expected<ConfigWatch, WatchError> open_config_watch(const char* config_path
   return watch;
 }
 
-bool config_changed(ConfigWatch& watch, EventBuffer& buffer) {
-  buffer.fill(0);
-  const ssize_t n = ::read(watch.instance.get(), buffer.data(), buffer.size());
+bool config_changed(ConfigWatch& watch) {
+  EventBuffer events;  // NOLINT(cppcoreguidelines-pro-type-member-init): only the count is used
+  const ssize_t n = ::read(watch.instance.get(), events.data(), events.size());
   // The kernel hands out whole records only, so any bytes at all hold at
   // least one event; which kind does not matter.
   return std::exchange(watch.change_pending, false) || n > 0;

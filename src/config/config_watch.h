@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <expected>
 
-#include "os/error.h"
-#include "os/unique_fd.h"
+#include "base/error.h"
+#include "base/unique_fd.h"
 
 namespace quillon {
 
@@ -34,7 +34,7 @@ std::expected<ConfigWatch, WatchError> open_config_watch(const char* config_path
 // One non-blocking read of pending events; any event at all counts, and so
 // does a change left pending by the last renewal. A failed or empty read is
 // no change.
-bool config_changed(ConfigWatch& watch, EventBuffer& buffer);
+bool config_changed(ConfigWatch& watch);
 
 // Replaces watch with a fresh instance. Adding the watch is retried every
 // second, without limit, with a message; only a refused instance is fatal.

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "base/io.h"
+#include "base/sleep.h"
 #include "config/messages.h"
 #include "config/parse_config.h"
-#include "os/io.h"
-#include "os/sleep.h"
-#include "os/utf8.h"
 
 namespace quillon {
 namespace {

@@ -1,8 +1,8 @@
 // Reading the configuration file into the current Config.
 #pragma once
 
+#include "base/error.h"
 #include "config/config.h"
-#include "os/error.h"
 
 namespace quillon {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "base/error.h"
 #include "config/config.h"
-#include "os/error.h"
 
 namespace quillon {
 

@@ -1,9 +1,7 @@
 #include "daemon/daemon.h"
 
+#include "base/spawn.h"
 #include "config/load_config.h"
-#include "os/spawn.h"
-#include "probes/screen.h"
-#include "probes/top_app.h"
 #include "profile/profile_script.h"
 
 namespace quillon {
@@ -12,6 +10,7 @@ Result<Daemon> run_startup(const DevicePaths& paths) {
   Daemon daemon;
   daemon.paths = paths;
   daemon.publication = publication_paths(paths.publication_dir);
+  daemon.probes = DeviceProbes(paths.dumpsys, paths.battery_status);
 
   auto power = read_power_config(paths.power_config);
   if (!power) return std::unexpected(std::move(power.error()));
@@ -35,36 +34,34 @@ Result<Daemon> run_startup(const DevicePaths& paths) {
       !started) {
     return std::unexpected(std::move(started.error()));
   }
-
-  daemon.state = DaemonState{};
   return daemon;
 }
 
 Result<> run_tick(Daemon& daemon) {
-  const DevicePaths& paths = daemon.paths;
-  TickScratch& scratch = daemon.scratch;
-
   // No saved edit may be lost between these two steps. An edit that lands
   // after step 1's read (while a reload parses, say) raises its events on
   // the instance that step 2 releases, and a file that step 2 found missing
   // came back unwatched. Step 2 notices both, the first by one more
   // non-blocking read of the old instance, and leaves the change pending:
   // the next tick's step 1 then reloads as if it had read an event.
-  if (config_changed(daemon.watch, scratch.events)) {
-    if (auto reloaded = reload_config(daemon.config, paths.config); !reloaded) return reloaded;
+  if (config_changed(daemon.watch)) {
+    if (auto reloaded = reload_config(daemon.config, daemon.paths.config); !reloaded) return reloaded;
   }
-  if (auto renewed = renew_config_watch(daemon.watch, paths.config); !renewed) return renewed;
+  if (auto renewed = renew_config_watch(daemon.watch, daemon.paths.config); !renewed) return renewed;
 
-  const ObservedApp observed = query_top_app(paths.dumpsys, scratch.visible_apps);
-  auto screen_on = query_screen_on(paths.dumpsys, scratch.policy);
+  const ObservedApp observed = daemon.probes.top_app();
+  auto screen_on = daemon.probes.screen_on();
   if (!screen_on) return std::unexpected(std::move(screen_on.error()));
 
+  // The files trail the foreground app by one tick: what is published is
+  // what the last tick tracked.
   if (auto published = publish_top_app(daemon.publication, daemon.state.app); !published) return published;
 
   auto mode = decide_mode(observed.pkg, *screen_on, daemon.config, daemon.power.features,
-                          paths.battery_status, scratch.battery_status);
+                          [&] { return daemon.probes.charging(); });
   if (!mode) return std::unexpected(std::move(mode.error()));
-  if (auto applied = apply_decision(daemon.state, observed, *mode, daemon.power, paths.shell); !applied) {
+  if (auto applied = apply_decision(daemon.state, observed, *mode, daemon.power, daemon.paths.shell);
+      !applied) {
     return applied;
   }
 

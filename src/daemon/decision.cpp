@@ -1,6 +1,5 @@
 #include "daemon/decision.h"
 
-#include "probes/charging.h"
 #include "profile/profile_script.h"
 
 namespace quillon {
@@ -9,15 +8,6 @@ Mode mode_for(std::string_view package, bool screen_on, const Config& config) {
   if (!screen_on) return config.offscreen_mode;
   const auto entry = config.app_modes.find(package);
   return entry == config.app_modes.end() ? config.onscreen_mode : entry->second;
-}
-
-Result<Mode> decide_mode(std::string_view package, bool screen_on, const Config& config,
-                         const Features& features, const char* battery_status, std::string& buffer) {
-  const Mode candidate = mode_for(package, screen_on, config);
-  if (!features.pedestal) return candidate;
-  auto charging = query_charging(battery_status, buffer);
-  if (!charging) return std::unexpected(std::move(charging.error()));
-  return *charging ? Mode::pedestal : candidate;
 }
 
 std::optional<ScriptCall> plan_decision(DaemonState& state, ObservedApp observed, Mode mode, bool strict) {

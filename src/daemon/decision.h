@@ -1,12 +1,15 @@
 // Which mode applies now, and when the profile script is told.
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
+#include "base/error.h"
 #include "config/config.h"
 #include "config/mode.h"
-#include "os/error.h"
 #include "probes/top_app.h"
 #include "profile/power_config.h"
 
@@ -21,9 +24,19 @@ struct DaemonState {
 Mode mode_for(std::string_view package, bool screen_on, const Config& config);
 
 // mode_for, overridden by `pedestal` while charging when that feature is on.
-// The battery status is read only then; a failure to read it is the error.
+// is_charging (e.g. DeviceProbes::charging) is asked only then, so that a
+// profile without the feature never reads the battery; its failure is the
+// error.
+template <typename IsCharging>
+  requires std::same_as<std::invoke_result_t<IsCharging&>, Result<bool>>
 Result<Mode> decide_mode(std::string_view package, bool screen_on, const Config& config,
-                         const Features& features, const char* battery_status, std::string& buffer);
+                         const Features& features, IsCharging&& is_charging) {
+  const Mode candidate = mode_for(package, screen_on, config);
+  if (!features.pedestal) return candidate;
+  auto charging = is_charging();
+  if (!charging) return std::unexpected(std::move(charging.error()));
+  return *charging ? Mode::pedestal : candidate;
+}
 
 struct ScriptCall {
   int32_t pid;

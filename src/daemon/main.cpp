@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
+#include "base/io.h"
+#include "base/process_setup.h"
+#include "base/sleep.h"
 #include "daemon/daemon.h"
 #include "daemon/messages.h"
-#include "os/io.h"
-#include "os/process_setup.h"
-#include "os/sleep.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "os/utf8.h"
+#include "base/utf8.h"
 #include "text/number_text.h"
 
 namespace quillon::json {

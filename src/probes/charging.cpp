@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "os/io.h"
-#include "os/unique_fd.h"
-#include "os/utf8.h"
+#include "base/io.h"
+#include "base/unique_fd.h"
+#include "base/utf8.h"
 
 namespace quillon {
 

@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "os/io.h"
+#include "base/io.h"
 #include "probes/messages.h"
 
 namespace quillon {

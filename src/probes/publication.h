@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "os/error.h"
-#include "os/unique_fd.h"
+#include "base/error.h"
+#include "base/unique_fd.h"
 #include "probes/top_app.h"
 
 namespace quillon {

@@ -1,6 +1,5 @@
 #include "probes/run_tool.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -10,10 +9,11 @@
 #include <cerrno>
 #include <csignal>
 
-#include "os/io.h"
-#include "os/spawn.h"
-#include "os/unique_fd.h"
-#include "os/utf8.h"
+#include "base/io.h"
+#include "base/pipe.h"
+#include "base/spawn.h"
+#include "base/unique_fd.h"
+#include "base/utf8.h"
 
 namespace quillon {
 namespace {
@@ -28,17 +28,6 @@ constexpr size_t kLateReadLimit = size_t{1} << 20;
 // A child killed at the bound dies at once unless the kernel holds it in
 // an uninterruptible wait; then it is left to the end-of-tick reaping.
 constexpr std::chrono::seconds kReapAfterKill{1};
-
-struct Pipe {
-  UniqueFd read_end;
-  UniqueFd write_end;
-};
-
-Result<Pipe> make_pipe() {
-  std::array<int, 2> fds{};
-  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return fail_os(errno);
-  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
-}
 
 // One read's worth from a pipe whose data nobody wants: into a buffer on
 // the stack, so that a chatty tool costs no allocation. Returns false at

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "os/error.h"
+#include "base/error.h"
 #include "probes/run_tool.h"
 
 namespace quillon {

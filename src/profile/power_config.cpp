@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "base/io.h"
 #include "json/value.h"
-#include "os/utf8.h"
 #include "profile/features_json.h"
 #include "profile/power_config_messages.h"
 #include "text/record_messages.h"

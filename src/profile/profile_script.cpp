@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "os/spawn.h"
+#include "base/spawn.h"
 #include "text/number_text.h"
 
 namespace quillon {

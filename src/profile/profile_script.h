@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/error.h"
 #include "config/mode.h"
-#include "os/error.h"
 #include "profile/power_config.h"
 
 namespace quillon {

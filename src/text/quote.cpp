@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "os/utf8.h"
+#include "base/utf8.h"
 #include "text/number_text.h"
 
 namespace quillon::text {

@@ -1,6 +1,6 @@
 #include "toml/parser.h"
 
-#include "os/utf8.h"
+#include "base/utf8.h"
 #include "toml/chars.h"
 #include "toml/messages.h"
 #include "toml/parser_impl.h"

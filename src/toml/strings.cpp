@@ -3,7 +3,7 @@
 // into the document's store.
 #include <algorithm>
 
-#include "os/utf8.h"
+#include "base/utf8.h"
 #include "text/number_text.h"
 #include "toml/chars.h"
 #include "toml/messages.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "daemon/decision.h"
+#include "probes/device_probes.h"
 #include "support/temp_dir.h"
 
 namespace quillon::check {
@@ -30,8 +31,9 @@ TEST(Explain, ChoosesTheDaemonsModeInEverySituation) {
         for (const bool pedestal : {true, false}) {
           const std::string battery = dir.write("status", charging ? "Charging\n" : "Discharging\n");
           const Features features{.strict = true, .pedestal = pedestal};
-          std::string buffer;
-          const auto daemon = decide_mode(package, screen_on, config, features, battery.c_str(), buffer);
+          DeviceProbes probes(nullptr, battery.c_str());
+          const auto daemon =
+              decide_mode(package, screen_on, config, features, [&] { return probes.charging(); });
           ASSERT_TRUE(daemon) << daemon.error().description;
           EXPECT_EQ(explain(package, screen_on, charging, config, features).mode, *daemon)
               << "package '" << package << "' screen " << screen_on << " charging " << charging

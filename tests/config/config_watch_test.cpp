@@ -15,7 +15,6 @@ class ConfigWatchTest : public testing::Test {
  protected:
   test_support::TempDir dir;
   std::string path = dir.write("config.toml", "x");
-  EventBuffer buffer{};
 };
 
 TEST_F(ConfigWatchTest, MissingFileFailsAtAddingTheWatch) {
@@ -28,16 +27,16 @@ TEST_F(ConfigWatchTest, MissingFileFailsAtAddingTheWatch) {
 TEST_F(ConfigWatchTest, AWriteIsSeenOnceAndReadingTheFileIsNot) {
   auto watch = open_config_watch(path.c_str());
   ASSERT_TRUE(watch.has_value());
-  EXPECT_FALSE(config_changed(*watch, buffer));
+  EXPECT_FALSE(config_changed(*watch));
   (void)test_support::TempDir::read(path);
-  EXPECT_FALSE(config_changed(*watch, buffer));
+  EXPECT_FALSE(config_changed(*watch));
   for (int i = 0; i < 100; ++i) dir.write("config.toml", "y");  // far more events than the buffer holds
-  EXPECT_TRUE(config_changed(*watch, buffer));
+  EXPECT_TRUE(config_changed(*watch));
   ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
   // What did not fit is not known to be older than the read: one more change.
-  EXPECT_TRUE(config_changed(*watch, buffer));
+  EXPECT_TRUE(config_changed(*watch));
   ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
-  EXPECT_FALSE(config_changed(*watch, buffer));
+  EXPECT_FALSE(config_changed(*watch));
 }
 
 // Saved after the tick's read, before the renewal: the old instance holds
@@ -45,12 +44,12 @@ TEST_F(ConfigWatchTest, AWriteIsSeenOnceAndReadingTheFileIsNot) {
 TEST_F(ConfigWatchTest, AnEditBetweenTheReadAndTheRenewalIsNotLost) {
   auto watch = open_config_watch(path.c_str());
   ASSERT_TRUE(watch.has_value());
-  EXPECT_FALSE(config_changed(*watch, buffer));
+  EXPECT_FALSE(config_changed(*watch));
   dir.write("config.toml", "y");
   ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
-  EXPECT_TRUE(config_changed(*watch, buffer));
+  EXPECT_TRUE(config_changed(*watch));
   ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
-  EXPECT_FALSE(config_changed(*watch, buffer));
+  EXPECT_FALSE(config_changed(*watch));
 }
 
 TEST_F(ConfigWatchTest, RenewalFollowsAFileReplacedByRename) {
@@ -60,7 +59,7 @@ TEST_F(ConfigWatchTest, RenewalFollowsAFileReplacedByRename) {
   ASSERT_EQ(std::rename(fresh.c_str(), path.c_str()), 0);
   ASSERT_TRUE(renew_config_watch(*watch, path.c_str()).has_value());
   dir.write("config.toml", "w");
-  EXPECT_TRUE(config_changed(*watch, buffer));
+  EXPECT_TRUE(config_changed(*watch));
 }
 
 TEST_F(ConfigWatchTest, InstanceIsCloseOnExec) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
-
 namespace quillon {
 namespace {
 
@@ -26,19 +24,28 @@ TEST(ModeFor, ScreenOffThenListThenDefault) {
 }
 
 TEST(DecideMode, ChargingOverridesEverythingOnlyWithPedestal) {
-  test_support::TempDir dir;
-  const std::string status = dir.write("status", "Charging\n");
   const Config config = sample_config();
-  std::string buffer;
   const Features pedestal{.strict = false, .pedestal = true};
   const Features plain{.strict = false, .pedestal = false};
-  EXPECT_EQ(decide_mode("maps", true, config, pedestal, status.c_str(), buffer).value(), Mode::pedestal);
-  EXPECT_EQ(decide_mode("maps", false, config, pedestal, status.c_str(), buffer).value(), Mode::pedestal);
-  EXPECT_EQ(decide_mode("maps", false, config, plain, status.c_str(), buffer).value(), Mode::powersave);
-  // Without the feature the file is never read, so its absence is no error.
-  EXPECT_EQ(decide_mode("maps", true, config, plain, dir.file("none").c_str(), buffer).value(),
-            Mode::performance);
-  EXPECT_EQ(decide_mode("maps", true, config, pedestal, dir.file("none").c_str(), buffer).error().description,
+  int asked = 0;
+  const auto charging = [&asked]() -> Result<bool> {
+    ++asked;
+    return true;
+  };
+  const auto not_charging = []() -> Result<bool> { return false; };
+  const auto unreadable = [&asked]() -> Result<bool> {
+    ++asked;
+    return fail("No such file or directory (os error 2)");
+  };
+  EXPECT_EQ(decide_mode("maps", true, config, pedestal, charging).value(), Mode::pedestal);
+  EXPECT_EQ(decide_mode("maps", false, config, pedestal, charging).value(), Mode::pedestal);
+  EXPECT_EQ(decide_mode("maps", true, config, pedestal, not_charging).value(), Mode::performance);
+  EXPECT_EQ(asked, 2);
+  // Without the feature the battery is never asked, so its failure is no error.
+  EXPECT_EQ(decide_mode("maps", false, config, plain, charging).value(), Mode::powersave);
+  EXPECT_EQ(decide_mode("maps", true, config, plain, unreadable).value(), Mode::performance);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(decide_mode("maps", true, config, pedestal, unreadable).error().description,
             "No such file or directory (os error 2)");
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "base/utf8.h"
 #include "config/config_rows.h"
 #include "e2e_test.h"
-#include "os/utf8.h"
 #include "profile/descriptor_rows.h"
 
 namespace quillon::e2e {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 
+#include "base/unique_fd.h"
 #include "e2e_test.h"
-#include "os/unique_fd.h"
 
 namespace quillon::e2e {
 namespace {
@@ -67,43 +67,6 @@ TEST_F(ConfigReloadTest, EditorStyleSaveByRenameIsTakenAndFollowed) {
   expect_clean(r);
 }
 
-// While the reload retries, nothing else runs: no probe, no decision. The
-// fix lands between two attempts, so one more message may come before it
-// is read.
-TEST_F(ConfigReloadTest, InvalidEditFixedAFewSecondsLaterIsTaken) {
-  Scenario scenario = perf_session(5);
-  scenario.at(3).edit_config(kBrokenConfig);
-  DaemonRun running(device(), scenario, {});
-  ASSERT_TRUE(running.wait_for_stderr(kParseRetry, 3));
-  EXPECT_EQ(running.ticks_begun(), 3);
-  device().replace(paths::kConfig, perf_is_fast());
-  const Result r = running.finish();
-  SCOPED_TRACE(r.report());
-  EXPECT_TRUE(r.exit.stopped());
-  const int messages = occurrences(r.stderr_text, kParseRetry);
-  EXPECT_THAT(messages, testing::AllOf(testing::Ge(3), testing::Le(4)));
-  EXPECT_EQ(r.stderr_text, repeated(kParseRetry, messages));
-  EXPECT_EQ(r.calls_text(), kInitCall + std::string(kPerfThenFast));
-  expect_clean(r);
-}
-
-TEST_F(ConfigReloadTest, FileRemovedThenRestoredDuringTheReload) {
-  Scenario scenario = perf_session(5);
-  scenario.at(3).run("rm " + std::string(paths::kConfig));  // the watch reports it: a reload begins
-  DaemonRun running(device(), scenario, {});
-  ASSERT_TRUE(running.wait_for_stderr(kReadRetry, 2));
-  EXPECT_EQ(running.ticks_begun(), 3);
-  device().replace(paths::kConfig, perf_is_fast());
-  const Result r = running.finish();
-  SCOPED_TRACE(r.report());
-  EXPECT_TRUE(r.exit.stopped());
-  const int messages = occurrences(r.stderr_text, kReadRetry);
-  EXPECT_THAT(messages, testing::AllOf(testing::Ge(2), testing::Le(3)));
-  EXPECT_EQ(r.stderr_text, repeated(kReadRetry, messages));
-  EXPECT_EQ(r.calls_text(), kInitCall + std::string(kPerfThenFast));
-  expect_clean(r);
-}
-
 // With a second link the file's inode lives on, so its removal raises no
 // event: the renewal of the watch is the first to miss the file, and
 // retries once a second, doing nothing else, until it is back. Real speed,
@@ -161,6 +124,53 @@ TEST_F(ConfigReloadTest, FileRecreatedWhileTheWatchRetriedIsLoadedOnceTheWatchIs
             kInitCall + std::string("t1 performance pid=101 pkg=app.perf\nt5 fast pid=101 pkg=app.perf\n"));
   expect_clean(r);
 }
+
+struct FixedLater {
+  std::string name;
+  std::function<void(TickScript&)> change;  // in tick 3
+  std::string_view message;
+  int messages_before_fix;
+};
+
+class ReloadRetriesTest : public E2eTableTest<FixedLater> {
+ protected:
+  void SetUp() override {
+    E2eTableTest::SetUp();
+    if (!IsSkipped()) device().write(paths::kDescriptor, descriptor(false, false));
+  }
+};
+
+// While the reload retries, nothing else runs: no probe, no decision. The
+// fix lands between two attempts, so one more message may come before it
+// is read.
+TEST_P(ReloadRetriesTest, UntilTheFixIsTaken) {
+  const FixedLater& row = GetParam();
+  Scenario scenario = perf_session(5);
+  row.change(scenario.at(3));
+  DaemonRun running(device(), scenario, {});
+  ASSERT_TRUE(running.wait_for_stderr(row.message, row.messages_before_fix));
+  EXPECT_EQ(running.ticks_begun(), 3);
+  device().replace(paths::kConfig, perf_is_fast());
+  const Result r = running.finish();
+  SCOPED_TRACE(r.report());
+  EXPECT_TRUE(r.exit.stopped());
+  const int messages = occurrences(r.stderr_text, row.message);
+  EXPECT_THAT(messages,
+              testing::AllOf(testing::Ge(row.messages_before_fix), testing::Le(row.messages_before_fix + 1)));
+  EXPECT_EQ(r.stderr_text, repeated(row.message, messages));
+  EXPECT_EQ(r.calls_text(), kInitCall + std::string(kPerfThenFast));
+  expect_clean(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, ReloadRetriesTest,
+    testing::Values(FixedLater{"invalid_edit_fixed_a_few_seconds_later",
+                               [](TickScript& tick) { tick.edit_config(kBrokenConfig); }, kParseRetry, 3},
+                    // The watch reports the removal: a reload begins.
+                    FixedLater{"file_removed_then_restored",
+                               [](TickScript& tick) { tick.run("rm " + std::string(paths::kConfig)); },
+                               kReadRetry, 2}),
+    RowName{});
 
 struct GivingUp {
   std::string name;

@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "base/unique_fd.h"
 #include "e2e_test.h"
-#include "os/unique_fd.h"
 
 namespace quillon::e2e {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "base/unique_fd.h"
 #include "harness/device.h"
-#include "os/unique_fd.h"
 
 namespace quillon::hardening {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "os/io.h"
+#include "base/io.h"
 #include "profile/power_config.h"
 
 namespace quillon {

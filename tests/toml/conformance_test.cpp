@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "os/io.h"
+#include "base/io.h"
 #include "tagged_json.h"
 #include "tagged_json_compare.h"
 #include "toml/format_error.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "os/utf8.h"
+#include "base/utf8.h"
 
 namespace quillon::test_support {
 namespace {

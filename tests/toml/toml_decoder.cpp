@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "os/io.h"
+#include "base/io.h"
 #include "tagged_json.h"
 #include "toml/format_error.h"
 #include "toml/parser.h"

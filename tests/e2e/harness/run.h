@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "harness/result.h"
-#include "os/unique_fd.h"
 
 namespace quillon::e2e {
 

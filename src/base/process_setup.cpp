@@ -1,4 +1,4 @@
-#include "os/process_setup.h"
+#include "base/process_setup.h"
 
 #include <fcntl.h>
 #include <malloc.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/error.h"
+#include "base/error.h"
 
 namespace quillon {
 
@@ -46,5 +46,8 @@ Result<size_t> read_some(int fd, char* buffer, size_t capacity);
 // without reading it: "not a regular file" (a FIFO, a device), "file too
 // large", or the system's "Is a directory".
 Result<std::string> read_file(const char* path);
+
+// read_file plus a strict UTF-8 check.
+Result<std::string> read_text_file(const char* path);
 
 }  // namespace quillon

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "os/error.h"
+#include "base/error.h"
 
 namespace quillon {
 

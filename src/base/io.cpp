@@ -1,4 +1,4 @@
-#include "os/io.h"
+#include "base/io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "os/messages.h"
-#include "os/unique_fd.h"
+#include "base/messages.h"
+#include "base/unique_fd.h"
+#include "base/utf8.h"
 
 namespace quillon {
 namespace {
@@ -27,9 +28,9 @@ ssize_t read_once(int fd, char* buffer, size_t capacity, int& error) {
 // Why a file with these attributes is not read, if it is not.
 std::optional<Error> refusal(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
-  if (!S_ISREG(info.st_mode)) return Error{std::string(os_messages::kNotRegularFile)};
+  if (!S_ISREG(info.st_mode)) return Error{std::string(base_messages::kNotRegularFile)};
   if (static_cast<uintmax_t>(info.st_size) > kMaxFileSize)
-    return Error{std::string(os_messages::kFileTooLarge)};
+    return Error{std::string(base_messages::kFileTooLarge)};
   return std::nullopt;
 }
 
@@ -43,7 +44,7 @@ Result<> write_all(int fd, std::string_view data) {
       if (err == EINTR) continue;
       return fail_os(err);
     }
-    if (n == 0) return fail(std::string(os_messages::kShortWrite));
+    if (n == 0) return fail(std::string(base_messages::kShortWrite));
     data.remove_prefix(static_cast<size_t>(n));
   }
   return {};
@@ -80,7 +81,7 @@ Result<> read_to_end(int fd, std::string& out, size_t max_size) {
     // One byte beyond the limit tells a file at the limit from a larger one.
     auto n = read_append(fd, out, max_size + 1);
     if (!n) return std::unexpected(std::move(n.error()));
-    if (out.size() > max_size) return fail(std::string(os_messages::kFileTooLarge));
+    if (out.size() > max_size) return fail(std::string(base_messages::kFileTooLarge));
     if (*n == 0) return {};
   }
 }
@@ -100,6 +101,13 @@ Result<std::string> read_file(const char* path) {
   // The content and the read that finds its end, without growing.
   text.reserve(static_cast<size_t>(info.st_size) + 1);
   if (auto read = read_to_end(fd.get(), text); !read) return std::unexpected(std::move(read.error()));
+  return text;
+}
+
+Result<std::string> read_text_file(const char* path) {
+  auto text = read_file(path);
+  if (!text) return text;
+  if (!is_valid_utf8(*text)) return fail(std::string(kInvalidUtf8));
   return text;
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "os/error.h"
-
 namespace quillon {
 
 inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
@@ -29,9 +27,6 @@ void append_utf8(std::string& out, uint32_t code_point);
 // use the input itself when it is valid check that first (is_valid_utf8).
 std::string decode_utf8_lossy(std::string_view bytes);
 void decode_utf8_lossy_into(std::string_view bytes, std::string& out);
-
-// read_file plus a strict UTF-8 check.
-Result<std::string> read_text_file(const char* path);
 
 // Encoded length of the Unicode White_Space character at text[pos], or 0
 // when the character there is not white space.

@@ -1,4 +1,4 @@
-#include "os/io.h"
+#include "base/io.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "os/error.h"
-#include "os/unique_fd.h"
+#include "base/error.h"
+#include "base/unique_fd.h"
 #include "support/temp_dir.h"
 
 namespace quillon {

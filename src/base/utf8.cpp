@@ -1,10 +1,8 @@
-#include "os/utf8.h"
+#include "base/utf8.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-
-#include "os/io.h"
 
 namespace quillon {
 namespace {
@@ -156,13 +154,6 @@ std::string decode_utf8_lossy(std::string_view bytes) {
   std::string out;
   decode_utf8_lossy_into(bytes, out);
   return out;
-}
-
-Result<std::string> read_text_file(const char* path) {
-  auto text = read_file(path);
-  if (!text) return text;
-  if (!is_valid_utf8(*text)) return fail(std::string(kInvalidUtf8));
-  return text;
 }
 
 size_t white_space_length_at(std::string_view text, size_t pos) {

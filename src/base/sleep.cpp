@@ -1,4 +1,4 @@
-#include "os/sleep.h"
+#include "base/sleep.h"
 
 #include <time.h>
 

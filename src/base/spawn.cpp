@@ -1,4 +1,4 @@
-#include "os/spawn.h"
+#include "base/spawn.h"
 
 #include <fcntl.h>
 #include <sched.h>

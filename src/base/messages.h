@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-namespace quillon::os_messages {
+namespace quillon::base_messages {
 
 inline constexpr std::string_view kShortWrite = "failed to write whole buffer";
 inline constexpr std::string_view kNotRegularFile = "not a regular file";
 inline constexpr std::string_view kFileTooLarge = "file too large";
 
-}  // namespace quillon::os_messages
+}  // namespace quillon::base_messages

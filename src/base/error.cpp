@@ -1,4 +1,4 @@
-#include "os/error.h"
+#include "base/error.h"
 
 #include <array>
 #include <charconv>
