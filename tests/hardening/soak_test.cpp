@@ -77,7 +77,9 @@ std::vector<TickSample> read_ticks(const e2e::Device& device) {
       ADD_FAILURE() << "ticks.log: " << e2e::record_error_name(record.error()) << ": " << line;
       continue;
     }
-    const auto number = [&](std::string_view key) { return std::strtol(record->get(key).value_or("").c_str(), nullptr, 10); };
+    const auto number = [&](std::string_view key) {
+      return std::strtol(record->get(key).value_or("").c_str(), nullptr, 10);
+    };
     TickSample s;
     s.n = number("n");
     s.zombies = static_cast<int>(number("zombies"));
@@ -86,7 +88,8 @@ std::vector<TickSample> read_ticks(const e2e::Device& device) {
     s.anon_kb = number("anon");
     s.pkg = record->get("pkg").value_or("");
     s.pid = record->get("pid").value_or("");
-    for (const auto& pid : record->all("zombie")) s.zombie_pids.push_back(std::strtol(pid.c_str(), nullptr, 10));
+    for (const auto& pid : record->all("zombie"))
+      s.zombie_pids.push_back(std::strtol(pid.c_str(), nullptr, 10));
     out.push_back(std::move(s));
   }
   return out;

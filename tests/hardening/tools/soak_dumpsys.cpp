@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "harness/record_line.h"
-
 #include "soak/plan.h"
 
 namespace {
