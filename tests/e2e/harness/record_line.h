@@ -13,6 +13,7 @@
 // is a plain word. The shell writer in tools/dumpsys.sh applies the same rule.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ struct Record {
   bool operator==(const Record&) const = default;
 };
 
-enum class RecordError { kEmptyLine, kNoKind, kFieldWithoutEquals, kEmptyKey, kBadEscape };
+enum class RecordError : std::uint8_t { kEmptyLine, kNoKind, kFieldWithoutEquals, kEmptyKey, kBadEscape };
 [[nodiscard]] std::string_view record_error_name(RecordError error);
 
 [[nodiscard]] std::string escape_record_text(std::string_view text);

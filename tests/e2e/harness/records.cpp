@@ -53,12 +53,13 @@ std::vector<Record> records_of(const std::string& text, std::string_view kind, c
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     auto record = parse_record(line);
-    if (!record)
-      errors += file + ": " + std::string(record_error_name(record.error())) + ": " + line + "\n";
-    else if (record->kind != kind)
-      errors += file + ": not a " + std::string(kind) + " record: " + line + "\n";
-    else
+    if (record && record->kind == kind) {
       out.push_back(std::move(*record));
+      continue;
+    }
+    const std::string fault =
+        record ? "not a " + std::string(kind) + " record" : std::string(record_error_name(record.error()));
+    errors.append(file).append(": ").append(fault).append(": ").append(line).append("\n");
   }
   return out;
 }
