@@ -126,16 +126,18 @@ std::vector<RecordedCall> read_calls(const e2e::Device& device) {
   long long base = 0, last = 0;
   std::istringstream lines(e2e::read_host_file(device.host_path(soak::kCallsLog)));
   for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> f;
-    for (size_t at = 0;;) {
-      const size_t tab = line.find('\t', at);
-      f.push_back(line.substr(at, tab - at));
-      if (tab == std::string::npos) break;
-      at = tab + 1;
+    const auto record = e2e::parse_record(line);
+    if (!record) {
+      ADD_FAILURE() << "calls.log: " << e2e::record_error_name(record.error()) << ": " << line;
+      continue;
     }
-    f.resize(6);
-    RecordedCall call{
-        std::atoll(f[0].c_str()) + base, std::atoll(f[1].c_str()), std::atoi(f[2].c_str()), f[3], f[4], f[5]};
+    const auto field = [&](std::string_view key) { return record->get(key).value_or(""); };
+    RecordedCall call{std::atoll(field("process").c_str()) + base,
+                      std::atoll(field("counter").c_str()),
+                      std::atoi(field("fds").c_str()),
+                      field("mode"),
+                      field("pid"),
+                      field("pkg")};
     if (call.order < last - wrap / 2) {
       base += wrap;
       call.order += wrap;
