@@ -24,6 +24,7 @@
 
 #include "device_agent.h"
 #include "e2e_test.h"
+#include "harness/record_line.h"
 #include "harness/records.h"
 #include "soak/model.h"
 #include "soak/plan.h"
@@ -71,12 +72,24 @@ std::vector<TickSample> read_ticks(const e2e::Device& device) {
   std::vector<TickSample> out;
   std::istringstream lines(e2e::read_host_file(device.host_path(std::string(paths::kState) + "/ticks.log")));
   for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
+    const auto record = e2e::parse_record(line);
+    if (!record) {
+      ADD_FAILURE() << "ticks.log: " << e2e::record_error_name(record.error()) << ": " << line;
+      continue;
+    }
+    const auto number = [&](std::string_view key) {
+      return std::strtol(record->get(key).value_or("").c_str(), nullptr, 10);
+    };
     TickSample s;
-    std::string start, sigign;
-    fields >> s.n >> start >> sigign >> s.zombies >> s.fds >> s.rss_kb >> s.anon_kb >> s.pkg >> s.pid;
-    if (s.pkg == "-") s.pkg.clear();
-    for (long pid = 0; fields >> pid;) s.zombie_pids.push_back(pid);
+    s.n = number("n");
+    s.zombies = static_cast<int>(number("zombies"));
+    s.fds = static_cast<int>(number("fds"));
+    s.rss_kb = number("rss");
+    s.anon_kb = number("anon");
+    s.pkg = record->get("pkg").value_or("");
+    s.pid = record->get("pid").value_or("");
+    for (const auto& pid : record->all("zombie"))
+      s.zombie_pids.push_back(std::strtol(pid.c_str(), nullptr, 10));
     out.push_back(std::move(s));
   }
   return out;
@@ -113,16 +126,18 @@ std::vector<RecordedCall> read_calls(const e2e::Device& device) {
   long long base = 0, last = 0;
   std::istringstream lines(e2e::read_host_file(device.host_path(soak::kCallsLog)));
   for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> f;
-    for (size_t at = 0;;) {
-      const size_t tab = line.find('\t', at);
-      f.push_back(line.substr(at, tab - at));
-      if (tab == std::string::npos) break;
-      at = tab + 1;
+    const auto record = e2e::parse_record(line);
+    if (!record) {
+      ADD_FAILURE() << "calls.log: " << e2e::record_error_name(record.error()) << ": " << line;
+      continue;
     }
-    f.resize(6);
-    RecordedCall call{
-        std::atoll(f[0].c_str()) + base, std::atoll(f[1].c_str()), std::atoi(f[2].c_str()), f[3], f[4], f[5]};
+    const auto field = [&](std::string_view key) { return record->get(key).value_or(""); };
+    RecordedCall call{std::atoll(field("process").c_str()) + base,
+                      std::atoll(field("counter").c_str()),
+                      std::atoi(field("fds").c_str()),
+                      field("mode"),
+                      field("pid"),
+                      field("pkg")};
     if (call.order < last - wrap / 2) {
       base += wrap;
       call.order += wrap;

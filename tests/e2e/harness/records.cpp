@@ -11,29 +11,12 @@
 
 #include "harness/device.h"
 #include "harness/device_paths.h"
+#include "harness/record_line.h"
 
 namespace fs = std::filesystem;
 
 namespace quillon::e2e {
 namespace {
-
-std::string unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-      unsigned value = 0;
-      std::from_chars(text.data() + i + 2, text.data() + i + 4, value, 16);
-      out += static_cast<char>(value);
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 long to_long(std::string_view text) {
   long value = 0;
@@ -43,9 +26,9 @@ long to_long(std::string_view text) {
 
 int to_int(std::string_view text) { return static_cast<int>(to_long(text)); }
 
-// What each line of a record sets: "<key> <value>".
+// What each field of a `call` record sets.
 using FieldSetter = void (*)(Call&, const std::string&);
-const std::map<std::string_view, FieldSetter> kRecordFields = {
+const std::map<std::string_view, FieldSetter> kCallFields = {
     {"arg", [](Call& c, const std::string& v) { c.args.push_back(v); }},
     {"shell", [](Call& c, const std::string& v) { c.shell.push_back(v); }},
     {"env.pid", [](Call& c, const std::string& v) { c.pid = v; }},
@@ -53,7 +36,7 @@ const std::map<std::string_view, FieldSetter> kRecordFields = {
     {"env.E2E_INHERITED", [](Call& c, const std::string& v) { c.inherited = v; }},
     {"env.pid.count", [](Call& c, const std::string& v) { c.pid_count = to_int(v); }},
     {"env.pkg.count", [](Call& c, const std::string& v) { c.pkg_count = to_int(v); }},
-    {"fd", [](Call& c, const std::string& v) { c.fds.emplace_back(to_int(v), v.substr(v.find(' ') + 1)); }},
+    {"fd", [](Call& c, const std::string& v) { c.fds.emplace_back(to_int(v), v.substr(v.find(':') + 1)); }},
     {"start", [](Call& c, const std::string& v) { c.start = to_long(v); }},
     {"sigign", [](Call& c, const std::string& v) { c.sigign = v; }},
     {"sigblk", [](Call& c, const std::string& v) { c.sigblk = v; }},
@@ -62,29 +45,42 @@ const std::map<std::string_view, FieldSetter> kRecordFields = {
     {"process", [](Call& c, const std::string& v) { c.process = to_long(v); }},
 };
 
-Call parse_call(const std::string& record) {
-  Call call;
-  std::istringstream lines(record);
-  for (std::string line; std::getline(lines, line);) {
-    const auto space = line.find(' ');
-    const auto field = kRecordFields.find(std::string_view(line).substr(0, space));
-    if (field != kRecordFields.end())
-      field->second(call, space == std::string::npos ? "" : unescape(line.substr(space + 1)));
+// The records of one kind in a file; a line that is not one goes to
+// `errors`, named, so that the run fails instead of reading it wrongly.
+std::vector<Record> records_of(const std::string& text, std::string_view kind, const std::string& file,
+                               std::string& errors) {
+  std::vector<Record> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    auto record = parse_record(line);
+    if (record && record->kind == kind) {
+      out.push_back(std::move(*record));
+      continue;
+    }
+    const std::string fault =
+        record ? "not a " + std::string(kind) + " record" : std::string(record_error_name(record.error()));
+    errors.append(file).append(": ").append(fault).append(": ").append(line).append("\n");
   }
+  return out;
+}
+
+Call call_from(const Record& record) {
+  Call call;
+  for (const auto& [key, value] : record.fields)
+    if (const auto field = kCallFields.find(key); field != kCallFields.end()) field->second(call, value);
   std::sort(call.fds.begin(), call.fds.end());
   return call;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+int int_field(const Record& record, std::string_view key) { return to_int(record.get(key).value_or("")); }
 
 }  // namespace
 
-Call read_call(const fs::path& record) { return parse_call(read_host_file(record)); }
+Call read_call(const fs::path& record) {
+  std::string errors;
+  const auto records = records_of(read_host_file(record), "call", record.filename(), errors);
+  return records.empty() ? Call{} : call_from(records.front());
+}
 
 std::string read_host_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -96,19 +92,32 @@ std::string read_host_file(const fs::path& path) {
 Result read_records(const Device& device) {
   Result result;
   const std::string state(paths::kState);
-  for (const auto& line : lines_of(read_host_file(device.host_path(state + "/ticks.log")))) {
-    std::istringstream fields(line);
+  std::string& errors = result.harness_errors;
+  for (const auto& record :
+       records_of(read_host_file(device.host_path(state + "/ticks.log")), "tick", "ticks.log", errors)) {
     Tick tick;
-    fields >> tick.n >> tick.start >> tick.sigign >> tick.zombies >> tick.daemon_fds;
+    tick.n = int_field(record, "n");
+    tick.start = to_long(record.get("start").value_or(""));
+    tick.sigign = record.get("sigign").value_or("");
+    tick.zombies = int_field(record, "zombies");
+    tick.daemon_fds = int_field(record, "fds");
     result.ticks.push_back(tick);
   }
-  result.dumpsys_calls = lines_of(read_host_file(device.host_path(state + "/calls.log")));
-  result.harness_errors = read_host_file(device.host_path(state + "/dumpsys.err"));
+  // Kept as "<tick> <arguments>", the text the checks and reports show.
+  for (const auto& record :
+       records_of(read_host_file(device.host_path(state + "/calls.log")), "dumpsys", "calls.log", errors)) {
+    std::string line = record.get("tick").value_or("?");
+    for (const auto& arg : record.all("arg")) line += " " + arg;
+    result.dumpsys_calls.push_back(line);
+  }
+  result.harness_errors += read_host_file(device.host_path(state + "/dumpsys.err"));
 
   std::vector<fs::path> records;
   for (const auto& entry : fs::directory_iterator(device.host_path(paths::kCalls)))
     if (entry.path().extension() == ".rec") records.push_back(entry.path());
-  for (const auto& path : records) result.calls.push_back(read_call(path));
+  for (const auto& path : records)
+    for (const auto& record : records_of(read_host_file(path), "call", path.filename(), errors))
+      result.calls.push_back(call_from(record));
   std::sort(result.calls.begin(), result.calls.end(), [](const Call& a, const Call& b) {
     return a.start != b.start ? a.start < b.start : a.process < b.process;
   });

@@ -16,15 +16,43 @@
 # and /e2e/ticks/stop holds the last tick: the next visible-apps call kills
 # the daemon, so that a scenario ends at the same place every time.
 #
-# What it sees goes to /e2e/state/: ticks.log (tick, start time in clock
-# ticks since boot, its SigIgn mask, zombie children of the daemon, open
-# descriptors of the daemon),
+# What it sees goes to /e2e/state/: ticks.log (a `tick` record per tick: n,
+# start time in clock ticks since boot, its SigIgn mask, zombie children of
+# the daemon, open descriptors of the daemon),
 # pub.<k>.pkg and pub.<k>.pid (the publication files as tick k left them;
-# 0 is start-up), calls.log (every call with its arguments).
+# 0 is start-up), calls.log (a `dumpsys` record per call: tick, one arg= per
+# argument). Records are lines of the harness's format, escaped by the rule
+# in harness/record_line.h.
 T=/e2e/ticks
 S=/e2e/state
 # The daemon's pipe for standard error stays reachable as descriptor 9.
 exec 9>&2 2>>"$S/dumpsys.err"
+
+# A value as the record format writes it: every byte outside `!`..`~`, and
+# `%` and `=`, as %HH. Plain values, the usual case, cost no process.
+escaped() {
+  case $1 in
+  *[!A-Za-z0-9._/:,+-]*) ;;
+  *)
+    printf '%s' "$1"
+    return
+    ;;
+  esac
+  printf '%s' "$1" | od -An -v -tx1 | tr -s ' ' '\n' | while read -r hex; do
+    case $hex in
+    2[1-46-9a-f] | 3[0-9a-ce-f] | [4-6][0-9a-f] | 7[0-9a-e]) printf "\\$(printf %03o "0x$hex")" ;;
+    ?*) printf '%%%s' "$(echo "$hex" | tr a-f A-F)" ;;
+    esac
+  done
+}
+
+dumpsys_record() {
+  line="dumpsys tick=$n"
+  for arg in "$@"; do
+    line="$line arg=$(escaped "$arg")"
+  done
+  echo "$line" >> "$S/calls.log"
+}
 
 after_comm() {
   read -r stat < "/proc/$1/stat" || return 1
@@ -68,8 +96,9 @@ case "$1 $2 $#" in
   for f in pkg pid; do
     [ -f "/dev/topapp_rs/$f" ] && cat "/dev/topapp_rs/$f" > "$S/pub.$((n - 1)).$f"
   done
-  echo "$n $*" >> "$S/calls.log"
-  echo "$n $(start_time $$) $(ignored_signals) $(zombie_children) $(daemon_descriptors)" >> "$S/ticks.log"
+  dumpsys_record "$@"
+  echo "tick n=$n start=$(start_time $$) sigign=$(ignored_signals) zombies=$(zombie_children)" \
+    "fds=$(daemon_descriptors)" >> "$S/ticks.log"
   echo "$n" > "$S/tick"
   if [ -f "$T/stop" ]; then
     read -r last < "$T/stop"
@@ -87,13 +116,13 @@ case "$1 $2 $#" in
   [ -f "$T/$n/apps.after" ] && . "$T/$n/apps.after"
   ;;
 "window policy 2")
-  echo "$n $*" >> "$S/calls.log"
+  dumpsys_record "$@"
   read -r from < "$S/policy.from"
   cat "$T/$from/policy"
   [ -f "$T/$n/policy.after" ] && . "$T/$n/policy.after"
   ;;
 *)
-  echo "$n $*" >> "$S/calls.log"
+  dumpsys_record "$@"
   exit 1
   ;;
 esac

@@ -4,8 +4,9 @@
 // inherited, its signal dispositions, working directory and process group,
 // and when it was started. One record per call, written whole under
 // /e2e/calls/ (a temporary name, then a rename), since scripts of successive
-// ticks may run side by side. It writes nothing on its standard streams:
-// they are the daemon's.
+// ticks may run side by side. The record is one `call` line of the harness's
+// record format (harness/record_line.h). It writes nothing on its standard
+// streams: they are the daemon's.
 #include <dirent.h>
 #include <limits.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "harness/record_line.h"
 
 extern char** environ;
 
@@ -32,24 +35,6 @@ std::string read_text(const std::string& path) {
   return out.str();
 }
 
-// Values go on one line each; anything unprintable is written as \xHH.
-std::string escape(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // Listed before anything else is opened, so that only inherited descriptors
 // show (and the one reading the listing, which is skipped).
 std::vector<std::string> open_descriptors() {
@@ -62,8 +47,7 @@ std::vector<std::string> open_descriptors() {
     if (name == "." || name == ".." || name == std::to_string(own)) continue;
     char target[PATH_MAX] = {};
     const ssize_t length = ::readlink(("/proc/self/fd/" + name).c_str(), target, sizeof target - 1);
-    lines.push_back(name + " " +
-                    (length > 0 ? escape(std::string_view(target, static_cast<size_t>(length))) : "?"));
+    lines.push_back(name + ":" + (length > 0 ? std::string(target, static_cast<size_t>(length)) : "?"));
   }
   ::closedir(dir);
   return lines;
@@ -108,25 +92,25 @@ std::string status_field(std::string_view key) {
   return "?";
 }
 
-void record_environment(std::ostringstream& out, std::string_view name) {
+void record_environment(quillon::e2e::Record& out, const std::string& name) {
   int count = 0;
   for (char** entry = environ; *entry != nullptr; ++entry)
     if (std::string_view(*entry).starts_with(std::string(name) + "=")) ++count;
   const char* value = ::getenv(std::string(name).c_str());
-  out << "env." << name << ".count " << count << '\n';
-  if (value != nullptr) out << "env." << name << ' ' << escape(value) << '\n';
+  out.add("env." + name + ".count", std::to_string(count));
+  if (value != nullptr) out.add("env." + name, value);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> descriptors = open_descriptors();
-  std::ostringstream record;
-  for (int i = 1; i < argc; ++i) record << "arg " << escape(argv[i]) << '\n';
+  quillon::e2e::Record record{.kind = "call", .fields = {}};
+  for (int i = 1; i < argc; ++i) record.add("arg", argv[i]);
   record_environment(record, "pid");
   record_environment(record, "pkg");
   record_environment(record, "E2E_INHERITED");
-  for (const auto& line : descriptors) record << "fd " << line << '\n';
+  for (const auto& fd : descriptors) record.add("fd", fd);
 
   // With an entry that the shell does not exec, the daemon started our
   // parent: its argument vector and start time are the ones of the call.
@@ -134,24 +118,24 @@ int main(int argc, char** argv) {
   pid_t spawned = ::getpid();
   if (command_name(parent) == "sh") {
     spawned = parent;
-    for (const auto& arg : command_line(parent)) record << "shell " << escape(arg) << '\n';
+    for (const auto& arg : command_line(parent)) record.add("shell", arg);
   }
-  record << "start " << start_time(spawned) << '\n';
+  record.add("start", start_time(spawned));
   std::string counter = read_text(kTickCounter);
   if (!counter.empty() && counter.back() == '\n') counter.pop_back();
-  record << "counter " << counter << '\n';
-  record << "sigign " << status_field("SigIgn:") << '\n';
-  record << "sigblk " << status_field("SigBlk:") << '\n';
+  record.add("counter", counter);
+  record.add("sigign", status_field("SigIgn:"));
+  record.add("sigblk", status_field("SigBlk:"));
   char cwd[PATH_MAX] = {};
-  record << "cwd " << (::getcwd(cwd, sizeof cwd) != nullptr ? escape(cwd) : "?") << '\n';
-  record << "pgid " << ::getpgrp() << '\n';
-  record << "process " << ::getpid() << '\n';
+  record.add("cwd", ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?");
+  record.add("pgid", std::to_string(::getpgrp()));
+  record.add("process", std::to_string(::getpid()));
 
   const std::string name = start_time(spawned) + "-" + std::to_string(::getpid());
   const std::string temporary = std::string(kCallsDir) + "/." + name;
   {
     std::ofstream out(temporary, std::ios::binary);
-    out << record.str();
+    out << quillon::e2e::format_record(record) << '\n';
     if (!out.flush()) return 1;
   }
   return std::rename(temporary.c_str(), (std::string(kCallsDir) + "/" + name + ".rec").c_str()) == 0 ? 0 : 1;

@@ -1,7 +1,8 @@
 // The soak's dumpsys: a compiled, static stand-in for the harness's shell
 // script, cheap enough to answer 200,000 calls. It keeps the harness's
-// conventions (the tick counter, ticks.log, calls.log, the stop marker) so
-// that the harness's records and checks apply, and answers from the soak's
+// conventions (the tick counter, ticks.log, calls.log, the stop marker, the
+// record lines of harness/record_line.h) so that the harness's records and
+// checks apply, and answers from the soak's
 // plan instead of per-tick files.
 //
 // A visible-apps call opens the next tick: it counts it, looks at the daemon
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/record_line.h"
 #include "soak/plan.h"
 
 namespace {
@@ -163,14 +165,14 @@ std::string zombies_of(pid_t daemon, int& count) {
   return pids;
 }
 
-std::string shown_or_dash(const std::string& path) {
+std::string shown_or_none(const std::string& path) {
   struct stat info{};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "<none>";
   const std::string content = read_file(path);
-  return content.empty() ? "-" : content;
+  return content;
 }
 
-// One line per tick: the harness's five fields, then the soak's own.
+// One `tick` record per tick: the harness's five fields, then the soak's own.
 void record_tick(int64_t n) {
   const pid_t daemon = ::getppid();
   const std::string own = read_file("/proc/self/stat");
@@ -201,12 +203,22 @@ void record_tick(int64_t n) {
     write_file(kPreviousFds, kinds);
     write_file(kFdsLog, std::to_string(n) + targets + "\n", O_APPEND);
   }
-  const std::string line = std::to_string(n) + " " + std::to_string(stat_field(own, 22)) + " " +
-                           status_value(read_file("/proc/self/status"), "SigIgn:") + " " +
-                           std::to_string(zombies) + " " + std::to_string(descriptors) + " " +
-                           status_value(status, "VmRSS:") + " " + status_value(status, "RssAnon:") + " " +
-                           shown_or_dash("/dev/topapp_rs/pkg") + " " + shown_or_dash("/dev/topapp_rs/pid") +
-                           zombie_pids + "\n";
+  quillon::e2e::Record tick{.kind = "tick", .fields = {}};
+  tick.add("n", std::to_string(n))
+      .add("start", std::to_string(stat_field(own, 22)))
+      .add("sigign", status_value(read_file("/proc/self/status"), "SigIgn:"))
+      .add("zombies", std::to_string(zombies))
+      .add("fds", std::to_string(descriptors))
+      .add("rss", status_value(status, "VmRSS:"))
+      .add("anon", status_value(status, "RssAnon:"))
+      .add("pkg", shown_or_none("/dev/topapp_rs/pkg"))
+      .add("pid", shown_or_none("/dev/topapp_rs/pid"));
+  for (size_t at = 1; at < zombie_pids.size();) {
+    const size_t end = std::min(zombie_pids.find(' ', at), zombie_pids.size());
+    tick.add("zombie", zombie_pids.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string line = quillon::e2e::format_record(tick) + "\n";
   write_file(kTicksLog, line, O_APPEND);
 }
 
@@ -249,6 +261,12 @@ int64_t read_counter() { return std::strtoll(read_file(kCounter).c_str(), nullpt
 
 int main(int argc, char** argv) {
   const std::string call = argc == 3 ? std::string(argv[1]) + " " + argv[2] : "?";
+  quillon::e2e::Record dumpsys_call{.kind = "dumpsys", .fields = {}};
+  const auto log_call = [&](int64_t tick) {
+    dumpsys_call.add("tick", std::to_string(tick));
+    for (int i = 1; i < argc; ++i) dumpsys_call.add("arg", argv[i]);
+    write_file(kDumpsysLog, quillon::e2e::format_record(dumpsys_call) + "\n", O_APPEND);
+  };
   uint64_t seed = 0;
   long long last = 0;
   if (std::sscanf(read_file(kParams).c_str(), "%lu %lld", &seed, &last) != 2) {
@@ -261,7 +279,7 @@ int main(int argc, char** argv) {
     // Renamed into place: a script of the last tick may be reading it.
     write_file(kCounterNew, std::to_string(++n) + "\n");
     if (::rename(kCounterNew, kCounter) != 0) report("renaming the tick counter");
-    write_file(kDumpsysLog, std::to_string(n) + " " + call + "\n", O_APPEND);
+    log_call(n);
     record_tick(n);
     if (n > last) {
       write_file(kStopped, "");
@@ -272,10 +290,10 @@ int main(int argc, char** argv) {
     change_config(seed, n);
     answer = visible_apps_text(app_shown(seed, n), seed, n);
   } else if (call == "window policy") {
-    write_file(kDumpsysLog, std::to_string(n) + " " + call + "\n", O_APPEND);
+    log_call(n);
     answer = policy_text(seed, n);
   } else {
-    write_file(kDumpsysLog, std::to_string(n) + " " + call + "\n", O_APPEND);
+    log_call(n);
     return 1;
   }
   return write_fd_all(STDOUT_FILENO, answer) ? 0 : 1;

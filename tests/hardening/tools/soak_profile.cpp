@@ -1,6 +1,6 @@
-// The soak's profile script: one line per call, appended in a single write
-// (so that scripts running side by side never mix their lines):
-//   <own pid> TAB <tick counter> TAB <descriptors> TAB <mode> TAB <pid> TAB <pkg>
+// The soak's profile script: one `call` record (harness/record_line.h) per
+// call, appended in a single write (so that scripts running side by side
+// never mix their lines): process (its own pid), counter, fds, mode, pid, pkg.
 // Its pid orders the calls as the daemon started them, whatever order they
 // finish in; the counter is the tick it ran in, which may trail the tick
 // that started it. It counts the descriptors it inherited before it opens
@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <string>
+
+#include "harness/record_line.h"
 
 namespace {
 
@@ -43,9 +45,14 @@ std::string environment(const char* name) {
 
 int main(int argc, char** argv) {
   const int descriptors = inherited_descriptors();
-  const std::string line = std::to_string(::getpid()) + "\t" + counter() + "\t" +
-                           std::to_string(descriptors) + "\t" + (argc > 1 ? argv[argc - 1] : "") + "\t" +
-                           environment("pid") + "\t" + environment("pkg") + "\n";
+  quillon::e2e::Record call{.kind = "call", .fields = {}};
+  call.add("process", std::to_string(::getpid()))
+      .add("counter", counter())
+      .add("fds", std::to_string(descriptors))
+      .add("mode", argc > 1 ? argv[argc - 1] : "")
+      .add("pid", environment("pid"))
+      .add("pkg", environment("pkg"));
+  const std::string line = quillon::e2e::format_record(call) + "\n";
   const int fd = ::open("/e2e/soak/calls.log", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return 1;
   const bool whole = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
