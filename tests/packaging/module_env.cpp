@@ -97,8 +97,22 @@ std::string read_link(const fs::path& link) {
   return error ? std::string() : target.string();
 }
 
+// A file under /proc/<pid>, or nothing once the process is gone: a process
+// that exits while it is read makes the read fail with ESRCH, which the
+// standard streams would throw.
+std::string read_proc(const fs::path& file) {
+  std::string text;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t got = 0; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
+  ::close(fd);
+  return text;
+}
+
 bool is_zombie(const fs::path& proc) {
-  const std::string stat = TempDir::read((proc / "stat").string());
+  const std::string stat = read_proc(proc / "stat");
   // The state follows the command name, which is in parentheses and may hold any byte.
   const auto close = stat.rfind(')');
   return close == std::string::npos || stat.size() < close + 3 || stat[close + 2] == 'Z';
@@ -256,7 +270,7 @@ std::vector<pid_t> SimulatedDevice::processes(bool with_service) const {
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string command_line = TempDir::read((entry.path() / "cmdline").string());
+    const std::string command_line = read_proc(entry.path() / "cmdline");
     const bool runs_module = read_link(entry.path() / "exe") == daemon() ||
                              command_line.find(service) != std::string::npos ||
                              command_line.find(daemon() + '\0') != std::string::npos;
@@ -269,7 +283,7 @@ std::optional<pid_t> SimulatedDevice::daemon_pid() const {
   const std::string pid = status()["pid"];
   if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const fs::path proc = "/proc/" + pid;
-  const std::string command_line = TempDir::read((proc / "cmdline").string());
+  const std::string command_line = read_proc(proc / "cmdline");
   if (command_line.find(daemon()) == std::string::npos || is_zombie(proc)) return std::nullopt;
   return std::stoi(pid);
 }
