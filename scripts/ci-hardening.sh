@@ -20,13 +20,15 @@ asan_suite() {
     -DCMAKE_PROJECT_INCLUDE="$PWD/fuzz/sanitizers.cmake" \
     -DQUILLON_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
-  # A report ends the process that made it and so fails its test. The
-  # daemon under the end-to-end harness runs with a clean environment, so
+  # The page's browser tests (webroot.*) are left to the host build: what
+  # they drive is the page, and the C++ they reach is covered here by its
+  # own tests. A report ends the process that made it and so fails its
+  # test. The daemon under the end-to-end harness runs with a clean environment, so
   # with the sanitizers' defaults, which also stop at the first report and
   # look for leaks at exit; its standard error is checked line for line.
   ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E '^webroot\.'
 }
 
 short_fuzz() {
