@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <span>
 
 #include "base/messages.h"
 #include "base/unique_fd.h"
@@ -61,32 +62,22 @@ Result<size_t> read_some(int fd, char* buffer, size_t capacity) {
   return static_cast<size_t>(n);
 }
 
-Result<size_t> read_append(int fd, std::string& out, size_t max_size) {
-  const size_t size = out.size();
-  if (out.capacity() == size) out.reserve(std::min(size + kReadChunk, max_size));
-  const size_t room = std::min(out.capacity(), max_size) - size;
-  ssize_t n = 0;
-  int error = 0;
-  // The callback must not throw: the error is built after it.
-  out.resize_and_overwrite(size + room, [&](char* data, size_t) noexcept {
-    n = read_once(fd, data + size, room, error);
-    return size + static_cast<size_t>(std::max<ssize_t>(n, 0));
-  });
-  if (n < 0) return fail_os(error);
-  return static_cast<size_t>(n);
-}
-
-Result<> read_to_end(int fd, std::string& out, size_t max_size) {
+Result<> read_to_end(int fd, MappedBuffer& out, size_t max_size) {
+  // One byte beyond the limit tells a file at the limit from a larger one.
+  const size_t limit = max_size + 1;
   for (;;) {
-    // One byte beyond the limit tells a file at the limit from a larger one.
-    auto n = read_append(fd, out, max_size + 1);
-    if (!n) return std::unexpected(std::move(n.error()));
+    if (out.spare().empty()) out.reserve(std::min(std::max(2 * out.capacity(), out.size() + 1), limit));
+    const std::span<char> room = out.spare().first(std::min(out.spare().size(), limit - out.size()));
+    int error = 0;
+    const ssize_t n = read_once(fd, room.data(), room.size(), error);
+    if (n < 0) return fail_os(error);
+    out.commit(static_cast<size_t>(n));
     if (out.size() > max_size) return fail(std::string(base_messages::kFileTooLarge));
-    if (*n == 0) return {};
+    if (n == 0) return {};
   }
 }
 
-Result<std::string> read_file(const char* path) {
+Result<MappedBuffer> read_file(const char* path) {
   // Looked at before it is opened: opening a device can act on it.
   struct stat info{};
   if (::stat(path, &info) != 0) return fail_os(errno);
@@ -97,17 +88,17 @@ Result<std::string> read_file(const char* path) {
   if (!fd.valid()) return fail_os(errno);
   if (::fstat(fd.get(), &info) != 0) return fail_os(errno);
   if (auto refused = refusal(info)) return std::unexpected(std::move(*refused));
-  std::string text;
+  MappedBuffer text;
   // The content and the read that finds its end, without growing.
   text.reserve(static_cast<size_t>(info.st_size) + 1);
   if (auto read = read_to_end(fd.get(), text); !read) return std::unexpected(std::move(read.error()));
   return text;
 }
 
-Result<std::string> read_text_file(const char* path) {
+Result<MappedBuffer> read_text_file(const char* path) {
   auto text = read_file(path);
   if (!text) return text;
-  if (!is_valid_utf8(*text)) return fail(std::string(kInvalidUtf8));
+  if (!is_valid_utf8(text->view())) return fail(std::string(kInvalidUtf8));
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/mapped_buffer.h"
 
 namespace quillon {
 
@@ -13,10 +14,6 @@ namespace quillon {
 // above any real one (100,000 packages take 2.5 MB), far below what would
 // hurt a phone.
 inline constexpr size_t kMaxFileSize = size_t{16} << 20;
-
-// What a buffer that has filled up grows by at least, so that the reads
-// into it stay large.
-inline constexpr size_t kReadChunk = size_t{64} << 10;
 
 // Writes all of data, continuing short writes and repeating interrupted ones.
 // A write that accepts zero bytes fails with "failed to write whole buffer".
@@ -26,15 +23,10 @@ Result<> write_all(int fd, std::string_view data);
 // stopping for, and there is nowhere left to report it.
 void write_best_effort(int fd, std::string_view data);
 
-// One read appended to out, straight into its spare capacity (nothing is
-// zero-filled first); a full buffer first grows by at least kReadChunk.
-// out never grows past max_size bytes, which must exceed out.size().
-// Returns the number of bytes read, 0 at end of file.
-Result<size_t> read_append(int fd, std::string& out, size_t max_size);
-
-// Reads until end of file, appending to out; more than max_size bytes in
-// out fail with "file too large".
-Result<> read_to_end(int fd, std::string& out, size_t max_size = kMaxFileSize);
+// Reads until end of file, appending to out straight into its spare room (a
+// full buffer doubles); more than max_size bytes in out fail with "file too
+// large".
+Result<> read_to_end(int fd, MappedBuffer& out, size_t max_size = kMaxFileSize);
 
 // Reads one chunk (at most capacity bytes) into buffer; repeats on EINTR.
 // Returns the number of bytes read, 0 at end of file.
@@ -44,10 +36,11 @@ Result<size_t> read_some(int fd, char* buffer, size_t capacity);
 // followed) of at most kMaxFileSize bytes, checked before anything is read
 // and again while reading. Anything else is refused without blocking and
 // without reading it: "not a regular file" (a FIFO, a device), "file too
-// large", or the system's "Is a directory".
-Result<std::string> read_file(const char* path);
+// large", or the system's "Is a directory". The text has a mapping of its
+// own: a large file read once is given back whole when it is released.
+Result<MappedBuffer> read_file(const char* path);
 
 // read_file plus a strict UTF-8 check.
-Result<std::string> read_text_file(const char* path);
+Result<MappedBuffer> read_text_file(const char* path);
 
 }  // namespace quillon

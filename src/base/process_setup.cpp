@@ -61,4 +61,6 @@ void set_up_process() {
   (void)::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
+void return_free_heap() { (void)::malloc_trim(0); }
+
 }  // namespace quillon

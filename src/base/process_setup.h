@@ -8,4 +8,10 @@ namespace quillon {
 // task; large allocations returned to the kernel when freed.
 void set_up_process();
 
+// After a burst of short-lived allocations (a configuration parsed, say):
+// the whole free pages inside the heap go back to the kernel. Freeing a
+// block gives back only what lies at the top of the heap, and the rest of
+// a parse's scratch would otherwise stay resident until the next one.
+void return_free_heap();
+
 }  // namespace quillon

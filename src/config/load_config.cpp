@@ -20,7 +20,7 @@ enum class Attempt : uint8_t { loaded, read_failed, parse_failed };
 Attempt try_load(Config& config, const char* config_path) {
   auto text = read_text_file(config_path);
   if (!text) return Attempt::read_failed;
-  auto parsed = parse_config(*text);
+  auto parsed = parse_config(text->view());
   if (!parsed) return Attempt::parse_failed;
   config = std::move(*parsed);
   return Attempt::loaded;
@@ -31,7 +31,7 @@ Attempt try_load(Config& config, const char* config_path) {
 Result<Config> load_config(const char* config_path) {
   auto text = read_text_file(config_path);
   if (!text) return std::unexpected(std::move(text.error()));
-  return parse_config(*text);
+  return parse_config(text->view());
 }
 
 Result<> reload_config(Config& config, const char* config_path) {

@@ -1,5 +1,6 @@
 #include "daemon/daemon.h"
 
+#include "base/process_setup.h"
 #include "base/spawn.h"
 #include "config/load_config.h"
 #include "profile/profile_script.h"
@@ -23,6 +24,7 @@ Result<Daemon> run_startup(const DevicePaths& paths) {
   auto config = load_config(paths.config);
   if (!config) return std::unexpected(std::move(config.error()));
   daemon.config = std::move(*config);
+  return_free_heap();
 
   create_publication_dir(daemon.publication);
   if (auto published = publish_top_app(daemon.publication, daemon.state.app); !published) {
@@ -46,6 +48,7 @@ Result<> run_tick(Daemon& daemon) {
   // the next tick's step 1 then reloads as if it had read an event.
   if (config_changed(daemon.watch)) {
     if (auto reloaded = reload_config(daemon.config, daemon.paths.config); !reloaded) return reloaded;
+    return_free_heap();
   }
   if (auto renewed = renew_config_watch(daemon.watch, daemon.paths.config); !renewed) return renewed;
 

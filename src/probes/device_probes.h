@@ -21,7 +21,7 @@ class DeviceProbes {
 
   // Never fails (see query_top_app); the package is a view that lives until
   // the next top_app().
-  ObservedApp top_app() { return query_top_app(dumpsys_, visible_apps_); }
+  ObservedApp top_app() { return query_top_app(dumpsys_, visible_apps_, decoded_package_); }
   Result<bool> screen_on() { return query_screen_on(dumpsys_, policy_); }
   // Read afresh on every call: the charger comes and goes between ticks.
   Result<bool> charging() { return query_charging(battery_status_, status_); }
@@ -29,9 +29,12 @@ class DeviceProbes {
  private:
   const char* dumpsys_ = nullptr;
   const char* battery_status_ = nullptr;
-  ToolOutput visible_apps_;  // kept apart: the observed package points into it
-  ToolOutput policy_;
-  std::string status_;
+  // Kept apart from the policy's: the observed package points into one of
+  // these two.
+  ToolBuffer visible_apps_;
+  std::string decoded_package_;
+  ToolBuffer policy_;
+  MappedBuffer status_;
 };
 
 }  // namespace quillon

@@ -8,12 +8,12 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <span>
 
 #include "base/io.h"
 #include "base/pipe.h"
 #include "base/spawn.h"
 #include "base/unique_fd.h"
-#include "base/utf8.h"
 
 namespace quillon {
 namespace {
@@ -24,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 // tool that keeps writing cannot keep the daemon reading: no pipe holds
 // more than this.
 constexpr size_t kLateReadLimit = size_t{1} << 20;
+
+// The least a buffer holds and grows by, so that the reads into it stay
+// large: a pipe holds 64 KiB.
+constexpr size_t kReadChunk = size_t{64} << 10;
 
 // A child killed at the bound dies at once unless the kernel holds it in
 // an uninterruptible wait; then it is left to the end-of-tick reaping.
@@ -41,10 +45,17 @@ bool discard_once(int fd, size_t& got) {
 }
 
 // The same into sink, up to the output bound; past it, the rest is drained.
-bool take_once(int fd, std::string& sink, size_t& got) {
+// A full sink doubles, so that a large answer takes few reads and fewer
+// growths.
+bool take_once(int fd, MappedBuffer& sink, size_t& got) {
   if (sink.size() >= kMaxToolOutput) return discard_once(fd, got);
-  auto n = read_append(fd, sink, kMaxToolOutput);
+  if (sink.size() == sink.capacity())
+    sink.reserve(std::min(std::max(2 * sink.capacity(), kReadChunk), kMaxToolOutput));
+  const std::span<char> room =
+      sink.spare().first(std::min(sink.spare().size(), kMaxToolOutput - sink.size()));
+  auto n = read_some(fd, room.data(), room.size());
   if (!n || *n == 0) return false;
+  sink.commit(*n);
   got += *n;
   return true;
 }
@@ -55,7 +66,7 @@ enum class Drain : uint8_t { finished, timed_out, failed };
 // one of them while we wait on the other cannot stall. From the deadline
 // on, the poll no longer waits: what is already there is still taken, so a
 // daemon that was stopped past the bound loses nothing that had arrived.
-Drain drain_pipes(UniqueFd& out, UniqueFd& err, std::string& sink, Clock::time_point deadline, int& error) {
+Drain drain_pipes(UniqueFd& out, UniqueFd& err, MappedBuffer& sink, Clock::time_point deadline, int& error) {
   size_t late = 0;
   while (out.valid() || err.valid()) {
     std::array<pollfd, 2> fds = {pollfd{out.get(), POLLIN, 0}, pollfd{err.get(), POLLIN, 0}};
@@ -83,26 +94,22 @@ Drain drain_pipes(UniqueFd& out, UniqueFd& err, std::string& sink, Clock::time_p
 
 }  // namespace
 
-std::string& ToolBuffer::begin_run() {
+MappedBuffer& ToolBuffer::begin_run() {
+  bytes_.clear();
   if (++window_runs_ >= kWindowRuns) {
     // Never below one read's worth: small answers would regrow it at once.
     const size_t kept = std::max(window_largest_, kReadChunk);
-    if (text.capacity() / 4 > kept) {
-      std::string smaller;
-      smaller.reserve(kept);
-      text.swap(smaller);
-    }
+    if (bytes_.capacity() / 4 > kept) bytes_.shrink_to(kept);
     window_runs_ = 0;
     window_largest_ = 0;
   }
-  text.clear();
-  return text;
+  return bytes_;
 }
 
-void ToolBuffer::end_run() { window_largest_ = std::max(window_largest_, text.size()); }
+void ToolBuffer::end_run() { window_largest_ = std::max(window_largest_, bytes_.size()); }
 
-Result<std::string_view> run_tool_bytes(const char* program, char* const* argv, ToolBuffer& output,
-                                        std::chrono::milliseconds timeout) {
+Result<std::string_view> run_tool(const char* program, char* const* argv, ToolBuffer& output,
+                                  std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   auto out = make_pipe();
   if (!out) return std::unexpected(std::move(out.error()));
@@ -122,9 +129,9 @@ Result<std::string_view> run_tool_bytes(const char* program, char* const* argv, 
   out->write_end.reset();
   err->write_end.reset();
 
-  std::string& raw = output.begin_run();
+  MappedBuffer& raw = output.begin_run();
   // Large reads from the first run on.
-  if (raw.capacity() < kReadChunk) raw.reserve(kReadChunk);
+  raw.reserve(kReadChunk);
   int drain_error = 0;
   const Drain drained = drain_pipes(out->read_end, err->read_end, raw, deadline, drain_error);
   Result<bool> waited = false;
@@ -139,20 +146,7 @@ Result<std::string_view> run_tool_bytes(const char* program, char* const* argv, 
   if (!waited) return std::unexpected(std::move(waited.error()));
 
   output.end_run();
-  return std::string_view(raw);
-}
-
-Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOutput& output,
-                                  std::chrono::milliseconds timeout) {
-  auto bytes = run_tool_bytes(program, argv, output.raw, timeout);
-  if (!bytes) return bytes;
-  // The decoded buffer takes part in every run, so that one that an
-  // unusual answer blew up shrinks again after ordinary ones.
-  std::string& decoded = output.decoded.begin_run();
-  const bool valid = is_valid_utf8(*bytes);
-  if (!valid) decode_utf8_lossy_into(*bytes, decoded);
-  output.decoded.end_run();
-  return valid ? *bytes : std::string_view(decoded);
+  return raw.view();
 }
 
 }  // namespace quillon

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "base/mapped_buffer.h"
 
 namespace quillon {
 
@@ -30,35 +30,27 @@ class ToolBuffer {
   static constexpr uint32_t kWindowRuns = 8;
 
   // Empties the buffer for the next run, shrinking it first when it is due.
-  std::string& begin_run();
+  MappedBuffer& begin_run();
   // After the run has written its answer.
   void end_run();
 
-  std::string text;
+  std::string_view view() const { return bytes_.view(); }
+  size_t capacity() const { return bytes_.capacity(); }
 
  private:
+  MappedBuffer bytes_;
   size_t window_largest_ = 0;
   uint32_t window_runs_ = 0;
 };
 
-struct ToolOutput {
-  ToolBuffer raw;
-  ToolBuffer decoded;  // used when the answer is not valid UTF-8
-};
-
 // argv is NULL-terminated and holds the program name first. Returns the
-// tool's standard output decoded as UTF-8 (ill-formed sequences replaced by
-// U+FFFD), a view into `output` valid until its next use. The exit status is
-// ignored. One bound covers the whole run, its pipes and the wait for it:
-// at `timeout` what the pipes already hold is taken, the tool's process
-// group is killed, and what it wrote until then is used.
-Result<std::string_view> run_tool(const char* program, char* const* argv, ToolOutput& output,
+// tool's standard output as it came, a view into `output` valid until its
+// next use: callers look for ASCII markers and fields, which fall where they
+// fall in the decoded text too, and decode only what they keep. The exit
+// status is ignored. One bound covers the whole run, its pipes and the wait
+// for it: at `timeout` what the pipes already hold is taken, the tool's
+// process group is killed, and what it wrote until then is used.
+Result<std::string_view> run_tool(const char* program, char* const* argv, ToolBuffer& output,
                                   std::chrono::milliseconds timeout = kToolTimeout);
-
-// run_tool without the decoding: the tool's bytes as they came, a view into
-// `output`. For callers that look only for ASCII markers and fields, which
-// fall where they fall in the decoded text too.
-Result<std::string_view> run_tool_bytes(const char* program, char* const* argv, ToolBuffer& output,
-                                        std::chrono::milliseconds timeout = kToolTimeout);
 
 }  // namespace quillon

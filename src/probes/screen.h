@@ -15,6 +15,6 @@ inline bool screen_is_on_in(std::string_view policy_output) {
 }
 
 // Fails only when dumpsys cannot be run or its output cannot be collected.
-Result<bool> query_screen_on(const char* dumpsys, ToolOutput& output);
+Result<bool> query_screen_on(const char* dumpsys, ToolBuffer& output);
 
 }  // namespace quillon

@@ -117,12 +117,12 @@ std::optional<ObservedApp> extract_top_app(std::string_view output, std::string&
   return ObservedApp{package, *pid};
 }
 
-ObservedApp query_top_app(const char* dumpsys, ToolOutput& output) {
+ObservedApp query_top_app(const char* dumpsys, ToolBuffer& output, std::string& decoded_package) {
   std::array<const char*, 4> argv = {dumpsys, "window", "visible-apps", nullptr};
-  auto bytes = run_tool_bytes(dumpsys, const_cast<char* const*>(argv.data()), output.raw);  // NOLINT
+  auto bytes = run_tool(dumpsys, const_cast<char* const*>(argv.data()), output);  // NOLINT
   if (!bytes) return ObservedApp{};
   // Only the package is decoded, and only when it holds ill-formed bytes.
-  return extract_top_app(*bytes, output.decoded.text).value_or(ObservedApp{});
+  return extract_top_app(*bytes, decoded_package).value_or(ObservedApp{});
 }
 
 }  // namespace quillon

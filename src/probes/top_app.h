@@ -34,8 +34,8 @@ struct ObservedApp {
 std::optional<ObservedApp> extract_top_app(std::string_view output, std::string& decoded_package);
 
 // Never fails: any failure gives the empty package with pid 0. The result
-// lives as long as `output` is not reused.
-ObservedApp query_top_app(const char* dumpsys, ToolOutput& output);
+// lives as long as neither `output` nor `decoded_package` is reused.
+ObservedApp query_top_app(const char* dumpsys, ToolBuffer& output, std::string& decoded_package);
 
 // Field helpers, exposed for tests.
 std::optional<int32_t> parse_pid(std::string_view text);

@@ -80,7 +80,7 @@ Result<PowerConfig> parse_power_config(std::string_view text) {
 Result<PowerConfig> read_power_config(const char* path) {
   auto text = read_text_file(path);
   if (!text) return std::unexpected(std::move(text.error()));
-  return parse_power_config(*text);
+  return parse_power_config(text->view());
 }
 
 }  // namespace quillon

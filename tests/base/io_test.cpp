@@ -98,7 +98,7 @@ TEST(Io, ReadToEndStopsAtItsBound) {
   UniqueFd writer(fds[1]);
   ASSERT_TRUE(write_all(writer.get(), std::string(101, 'x')).has_value());
   writer.reset();
-  std::string text;
+  MappedBuffer text;
   auto read = read_to_end(reader.get(), text, 100);
   ASSERT_FALSE(read.has_value());
   EXPECT_EQ(read.error().description, "file too large");
@@ -125,9 +125,9 @@ TEST(Io, WriteAllContinuesPastAFullPipe) {
   pid_t child = ::fork();
   if (child == 0) {
     writer.reset();
-    std::string all;
+    MappedBuffer all;
     (void)read_to_end(reader.get(), all);
-    ::_exit(all == big ? 0 : 1);
+    ::_exit(all.view() == big ? 0 : 1);
   }
   reader.reset();
   ASSERT_TRUE(write_all(writer.get(), big).has_value());

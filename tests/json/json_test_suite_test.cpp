@@ -36,7 +36,9 @@ std::vector<std::string> corpus_names() {
 // unclosed; anything after a complete value lands where only `,` or `}` may
 // stand. Either way a document that is not one JSON value fails, and one
 // that is (with any white space around it) passes.
-std::string wrap(const std::string& document) { return R"({"entry":"x","skip":)" + document + "}"; }
+std::string wrap(std::string_view document) {
+  return R"({"entry":"x","skip":)" + std::string(document) + "}";
+}
 
 // Through the file, so the UTF-8 check comes first as it does for the real descriptor.
 bool accepted(const std::string& dir, const std::string& wrapped) {
@@ -61,7 +63,7 @@ TEST(JsonTestSuite, AcceptsYRejectsNSurvivesI) {
   for (const std::string& name : names) {
     auto document = read_file((kCorpus + '/').append(name).c_str());
     ASSERT_TRUE(document.has_value()) << name << ": " << document.error().description;
-    const bool ok = accepted(dir, wrap(*document));
+    const bool ok = accepted(dir, wrap(document->view()));
     switch (name[0]) {
       case 'y':
         ++y_total;

@@ -27,7 +27,7 @@ TEST(Charging, OnlyTheExactWordWithTrimmedEndsMeansCharging) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.write("status", c.content);
-    std::string buffer;
+    MappedBuffer buffer;
     auto charging = query_charging(path.c_str(), buffer);
     ASSERT_TRUE(charging.has_value());
     EXPECT_EQ(*charging, c.charging);
@@ -36,7 +36,7 @@ TEST(Charging, OnlyTheExactWordWithTrimmedEndsMeansCharging) {
 
 TEST(Charging, MissingFileAndBadUtf8AreErrors) {
   test_support::TempDir dir;
-  std::string buffer;
+  MappedBuffer buffer;
   EXPECT_EQ(query_charging(dir.file("none").c_str(), buffer).error().description,
             "No such file or directory (os error 2)");
   const std::string path = dir.write("status", "Charg\xFFing");

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 Result<std::string> run_sh(const char* script, std::chrono::milliseconds timeout = kToolTimeout) {
   std::array<const char*, 4> argv = {"sh", "-c", script, nullptr};
-  ToolOutput output;
+  ToolBuffer output;
   auto text = run_tool("sh", const_cast<char* const*>(argv.data()), output, timeout);
   if (!text) return std::unexpected(text.error());
   return std::string(*text);
@@ -62,10 +62,9 @@ TEST(RunTool, DrainsBothPipesSoAToolFillingStderrCannotStall) {
   EXPECT_EQ(out->find_first_not_of('o'), std::string::npos);
 }
 
-TEST(RunTool, IllFormedUtf8IsReplaced) {
-  EXPECT_EQ(run_sh("printf 'a\\377b'").value(),
-            "a\xEF\xBF\xBD"
-            "b");
+// Decoding is left to the callers, for the little they keep.
+TEST(RunTool, BytesComeAsTheToolWroteThem) {
+  EXPECT_EQ(run_sh("printf 'a\\377\\000b'").value(), std::string("a\xFF\0b", 4));
 }
 
 TEST(RunTool, OnlyStandardDescriptorsReachTheTool) {
@@ -127,21 +126,23 @@ TEST(RunTool, OutputBeyondTheBoundIsDropped) {
 TEST(ToolBuffer, FollowsTheLargestRecentAnswer) {
   ToolBuffer buffer;
   const auto run = [&](size_t size) {
-    buffer.begin_run().assign(size, 'x');
+    MappedBuffer& bytes = buffer.begin_run();
+    bytes.reserve(size);
+    bytes.commit(size);
     buffer.end_run();
   };
   run(size_t{4} << 20);
-  const size_t large = buffer.text.capacity();
+  const size_t large = buffer.capacity();
   for (uint32_t i = 0; i < 3 * ToolBuffer::kWindowRuns; ++i) run(size_t{3} << 20);
-  EXPECT_EQ(buffer.text.capacity(), large);
+  EXPECT_EQ(buffer.capacity(), large);
   for (uint32_t i = 0; i < 2 * ToolBuffer::kWindowRuns; ++i) run(100'000);
-  EXPECT_LT(buffer.text.capacity(), size_t{1} << 20);
-  EXPECT_GE(buffer.text.capacity(), 100'000u);
+  EXPECT_LT(buffer.capacity(), size_t{1} << 20);
+  EXPECT_GE(buffer.capacity(), 100'000u);
 }
 
 TEST(RunTool, MissingProgramIsAnError) {
   std::array<const char*, 2> argv = {"quillon-no-such-tool", nullptr};
-  ToolOutput output;
+  ToolBuffer output;
   auto direct = run_tool(argv[0], const_cast<char* const*>(argv.data()), output);
   ASSERT_FALSE(direct.has_value());
   EXPECT_EQ(direct.error().description, "No such file or directory (os error 2)");

@@ -19,13 +19,14 @@ const std::string kCorpus = std::string(QUILLON_SHARED_DIR) + "/conformance/toml
 
 std::vector<std::string> corpus_cases() {
   std::vector<std::string> cases;
-  auto list = read_file((kCorpus + "files-toml-1.0.0").c_str());
-  if (!list) return cases;
+  auto read = read_file((kCorpus + "files-toml-1.0.0").c_str());
+  if (!read) return cases;
+  const std::string_view list = read->view();
   size_t begin = 0;
-  while (begin < list->size()) {
-    size_t end = list->find('\n', begin);
-    if (end == std::string::npos) end = list->size();
-    std::string line = list->substr(begin, end - begin);
+  while (begin < list.size()) {
+    size_t end = list.find('\n', begin);
+    if (end == std::string_view::npos) end = list.size();
+    std::string line(list.substr(begin, end - begin));
     if (line.ends_with(".toml")) cases.push_back(line);
     begin = end + 1;
   }
@@ -37,9 +38,9 @@ std::string run_valid(const std::string& name) {
   auto text = read_file((kCorpus + name).c_str());
   auto expected_text = read_file((kCorpus + name.substr(0, name.size() - 5) + ".json").c_str());
   if (!text || !expected_text) return "cannot read the case";
-  auto doc = toml::parse(*text);
-  if (!doc) return "rejected:\n" + toml::format_error(*text, doc.error());
-  auto expected = parse_json(*expected_text);
+  auto doc = toml::parse(text->view());
+  if (!doc) return "rejected:\n" + toml::format_error(text->view(), doc.error());
+  auto expected = parse_json(expected_text->view());
   auto actual = parse_json(to_tagged_json(*doc));
   if (!expected || !actual) return "bad JSON";
   return compare_tagged(*expected, *actual, "root");
@@ -48,7 +49,7 @@ std::string run_valid(const std::string& name) {
 std::string run_invalid(const std::string& name) {
   auto text = read_file((kCorpus + name).c_str());
   if (!text) return "cannot read the case";
-  auto doc = toml::parse(*text);
+  auto doc = toml::parse(text->view());
   return doc ? "accepted" : "";
 }
 

@@ -10,8 +10,9 @@
 #include "toml/parser.h"
 
 int main() {
-  std::string text;
-  if (!quillon::read_to_end(STDIN_FILENO, text)) return 2;
+  quillon::MappedBuffer input;
+  if (!quillon::read_to_end(STDIN_FILENO, input)) return 2;
+  const std::string_view text = input.view();
   auto doc = quillon::toml::parse(text);
   if (!doc) {
     quillon::write_best_effort(STDERR_FILENO, quillon::toml::format_error(text, doc.error()));
