@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 namespace quillon {
 namespace {
@@ -71,11 +72,12 @@ void AppModes::insert_or_assign(std::string_view name, Mode mode) {
 void AppModes::insert_or_assign(std::string_view name, Mode mode, uint32_t hash) {
   if ((size_ + 1) * 8 > slots_.size() * 7) grow_index(slots_.empty() ? 8 : slots_.size() * 2);
   Slot& slot = slot_for(name, hash);
-  if (slot.at != kEmpty) {
-    names_[slot.at] = static_cast<char>(mode);
+  if (slot != kEmpty) {
+    names_[offset_of(slot)] = static_cast<char>(mode);
     return;
   }
-  slot = Slot{hash, static_cast<uint32_t>(names_.size())};
+  if (names_.size() + bytes_needed(1, name.size()) > kMaxNameBytes) throw std::length_error("AppModes");
+  slot = tag_of(hash) | static_cast<Slot>(names_.size());
   names_ += static_cast<char>(mode);
   if (name.size() < kLongName) {
     names_ += static_cast<char>(name.size());
@@ -91,15 +93,16 @@ void AppModes::insert_or_assign(std::string_view name, Mode mode, uint32_t hash)
 AppModes::const_iterator AppModes::find(std::string_view name) const {
   if (slots_.empty()) return end();
   const Slot* slot = find_slot(name, hash_name(name));
-  return slot->at == kEmpty ? end() : const_iterator(&names_, slot->at);
+  return *slot == kEmpty ? end() : const_iterator(&names_, offset_of(*slot));
 }
 
 const AppModes::Slot* AppModes::find_slot(std::string_view name, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
+  const Slot tag = tag_of(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.at == kEmpty) return &slot;
-    if (slot.hash == hash && entry_at(names_, slot.at).name == name) return &slot;
+    if (slot == kEmpty) return &slot;
+    if (tag_of(slot) == tag && entry_at(names_, offset_of(slot)).name == name) return &slot;
   }
 }
 
@@ -107,14 +110,17 @@ AppModes::Slot& AppModes::slot_for(std::string_view name, uint32_t hash) {
   return const_cast<Slot&>(*find_slot(name, hash));  // the same search, on our own slots
 }
 
+// The slots keep too little of each hash to place a name anew, so the
+// names are hashed again; a filled table has grown only when it was filled
+// without reserve().
 void AppModes::grow_index(size_t slots) {
-  std::vector<Slot> old(slots, Slot{0, kEmpty});
+  std::vector<Slot> old(slots, kEmpty);
   old.swap(slots_);
   const size_t mask = slots - 1;
-  for (const Slot& slot : old) {
-    if (slot.at == kEmpty) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].at != kEmpty) i = (i + 1) & mask;
+  for (const Slot slot : old) {
+    if (slot == kEmpty) continue;
+    size_t i = hash_name(entry_at(names_, offset_of(slot)).name) & mask;
+    while (slots_[i] != kEmpty) i = (i + 1) & mask;
     slots_[i] = slot;
   }
 }

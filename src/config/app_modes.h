@@ -18,9 +18,10 @@ namespace quillon {
 // A configuration may list hundreds of thousands of packages, and a reload
 // builds the whole table afresh. So the table is two blocks, whatever its
 // size: the names back to back in one buffer, each with its mode, and an
-// open-addressed index of their offsets. Lookups compare the exact bytes.
-// The names may hold 4 GiB in all; a configuration file cannot come near
-// that (the TOML reader refuses documents of 2 GiB).
+// open-addressed index of four bytes per slot. Lookups compare the exact
+// bytes. The names may take kMaxNameBytes in all, far more than a file
+// that can be read holds (base/io.h); more throws std::length_error, as a
+// standard container does past its max_size().
 class AppModes {
  public:
   using value_type = std::pair<std::string_view, Mode>;
@@ -58,6 +59,12 @@ class AppModes {
   };
   using iterator = const_iterator;
 
+  static constexpr unsigned kOffsetBits = 26;
+  static constexpr size_t kMaxNameBytes = (size_t{1} << kOffsetBits) - 1;
+  // What count names of name_bytes in all can take at most, to check
+  // against kMaxNameBytes before filling.
+  static constexpr size_t bytes_needed(size_t count, size_t name_bytes) { return name_bytes + count * 6; }
+
   AppModes() = default;
   AppModes(std::initializer_list<value_type> entries);
 
@@ -82,11 +89,15 @@ class AppModes {
   class Filler;
 
  private:
-  struct Slot {
-    uint32_t hash;
-    uint32_t at;  // offset of the entry in names_, or kEmpty
-  };
-  static constexpr uint32_t kEmpty = UINT32_MAX;
+  // The entry's offset in names_ in the low kOffsetBits, the top bits of
+  // the name's hash above them: most other names in the way are told apart
+  // without reading them. No entry starts at the all-ones offset, so the
+  // all-ones slot is free.
+  using Slot = uint32_t;
+  static constexpr Slot kEmpty = UINT32_MAX;
+  static constexpr Slot kOffsetMask = (Slot{1} << kOffsetBits) - 1;
+  static Slot tag_of(uint32_t hash) { return hash & ~kOffsetMask; }
+  static uint32_t offset_of(Slot slot) { return slot & kOffsetMask; }
 
   // The index slot that holds name, or the empty one where it would go.
   Slot& slot_for(std::string_view name, uint32_t hash);

@@ -9,5 +9,6 @@ inline constexpr std::string_view kReadRetry = "Failed to read config, retrying\
 inline constexpr std::string_view kParseRetry = "Failed to parse config, retrying\u2026\n";
 inline constexpr std::string_view kWatchRetry = "Failed to watch config, retrying\u2026\n";
 inline constexpr std::string_view kTooManyRetries = "To many retries!";
+inline constexpr std::string_view kTooManyNames = "too many package names";
 
 }  // namespace quillon::config_messages

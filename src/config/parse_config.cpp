@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "config/messages.h"
 #include "config/toml_raw.h"
 #include "toml/format_error.h"
 #include "toml/parser.h"
@@ -36,6 +37,9 @@ Result<Config> resolve(const toml::Document& doc, const TomlRaw& raw) {
       name_bytes += doc.string(item).size();
     }
   }
+  // Out of reach of any file that can be read, but not of a caller's text.
+  if (AppModes::bytes_needed(names, name_bytes) > AppModes::kMaxNameBytes)
+    return fail(std::string(config_messages::kTooManyNames));
   config.app_modes.reserve(names, name_bytes);
   {
     AppModes::Filler filler(config.app_modes);
