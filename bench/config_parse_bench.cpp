@@ -4,7 +4,7 @@
 // the size of the file.
 //
 // Memory: every allocation of the process goes through the counting
-// operator new below. "peak" is the most heap in use at once during one
+// allocator entry points below. "peak" is the most heap in use at once during one
 // parse beyond what was in use before it; "table" is what the result still
 // holds afterwards. The budget is peak <= 2 * text + table.
 #include <benchmark/benchmark.h>
@@ -12,11 +12,12 @@
 #include <toml++/toml.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 
+#include "base/process_setup.h"
 #include "config/parse_config.h"
 #include "toml/parser.h"
 
@@ -26,34 +27,64 @@ std::atomic<size_t> g_in_use{0};
 std::atomic<size_t> g_peak{0};
 
 void note_allocation(void* p) {
+  if (p == nullptr) return;
   size_t now = g_in_use += malloc_usable_size(p);
   size_t peak = g_peak.load(std::memory_order_relaxed);
   while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
 }
 
+void note_release(void* p) {
+  if (p != nullptr) g_in_use -= malloc_usable_size(p);
+}
+
 }  // namespace
 
-// GCC takes the free() in a replacement operator delete for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
+// Counted at the C library's entry points, under operator new and beside
+// it: the TOML reader grows its arrays with realloc.
+// NOLINTBEGIN(bugprone-reserved-identifier): glibc's own allocator entry points
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
 
-void* operator new(size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) std::abort();
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
   note_allocation(p);
   return p;
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  g_in_use -= malloc_usable_size(p);
-  std::free(p);
+void* calloc(size_t count, size_t size) {
+  void* p = __libc_calloc(count, size);
+  note_allocation(p);
+  return p;
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+void* realloc(void* old, size_t size) {
+  const size_t before = old == nullptr ? 0 : malloc_usable_size(old);
+  void* p = __libc_realloc(old, size);
+  if (p != nullptr || size == 0) g_in_use -= before;
+  note_allocation(p);
+  return p;
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+  void* p = __libc_memalign(alignment, size);
+  note_allocation(p);
+  return p;
+}
+void* memalign(size_t alignment, size_t size) { return aligned_alloc(alignment, size); }
+int posix_memalign(void** out, size_t alignment, size_t size) {
+  void* p = aligned_alloc(alignment, size);
+  if (p == nullptr) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void free(void* p) {
+  note_release(p);
+  __libc_free(p);
+}
+}
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
@@ -129,10 +160,13 @@ void BM_quillon_parse_config(benchmark::State& state) {
   const int packages = static_cast<int>(state.range(0));
   const std::string& text = config_text(packages);
   for (auto _ : state) {
-    auto config = quillon::parse_config(text);
-    if (!config || config->app_modes.size() != static_cast<size_t>(packages))
-      state.SkipWithError("bad parse");
-    benchmark::DoNotOptimize(config);
+    {
+      auto config = quillon::parse_config(text);
+      if (!config || config->app_modes.size() != static_cast<size_t>(packages))
+        state.SkipWithError("bad parse");
+      benchmark::DoNotOptimize(config);
+    }
+    quillon::return_free_heap();
   }
   report(state, measure([&] { return quillon::parse_config(text); }), true, packages);
 }
@@ -149,8 +183,11 @@ void BM_quillon_toml_document(benchmark::State& state) {
   const int packages = static_cast<int>(state.range(0));
   const std::string& text = config_text(packages);
   for (auto _ : state) {
-    auto doc = quillon::toml::parse(text);
-    benchmark::DoNotOptimize(doc);
+    {
+      auto doc = quillon::toml::parse(text);
+      benchmark::DoNotOptimize(doc);
+    }
+    quillon::return_free_heap();
   }
   report(state, measure([&] { return quillon::toml::parse(text); }), false, packages);
 }
@@ -201,4 +238,16 @@ BENCHMARK(BM_tomlplusplus_document)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Memory as the daemon has it: its allocator set up as in the daemon, and
+// the free heap given back after each parse as the daemon does after each
+// load. Every size then pays for the pages it touches, as a reload does;
+// without it a small file would be parsed again and again in the same warm
+// heap, and a large one (whose blocks are mapped afresh) would not.
+int main(int argc, char** argv) {
+  quillon::set_up_allocator();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

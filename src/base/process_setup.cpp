@@ -54,6 +54,10 @@ void set_up_process() {
   // Best effort: a refusal costs only that.
   const sched_param priority{};
   (void)::sched_setscheduler(0, SCHED_BATCH, &priority);
+  set_up_allocator();
+}
+
+void set_up_allocator() {
   // glibc raises its mmap threshold each time a large block is freed, after
   // which the next large blocks come from the heap and stay resident. A
   // fixed threshold lets one megabyte-sized dumpsys answer go back to the

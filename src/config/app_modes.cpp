@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <functional>
-#include <stdexcept>
+#include <new>
 
 namespace quillon {
 namespace {
@@ -76,7 +76,7 @@ void AppModes::insert_or_assign(std::string_view name, Mode mode, uint32_t hash)
     names_[offset_of(slot)] = static_cast<char>(mode);
     return;
   }
-  if (names_.size() + bytes_needed(1, name.size()) > kMaxNameBytes) throw std::length_error("AppModes");
+  if (names_.size() + bytes_needed(1, name.size()) > kMaxNameBytes) throw std::bad_alloc();
   slot = tag_of(hash) | static_cast<Slot>(names_.size());
   names_ += static_cast<char>(mode);
   if (name.size() < kLongName) {

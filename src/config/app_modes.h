@@ -20,8 +20,8 @@ namespace quillon {
 // size: the names back to back in one buffer, each with its mode, and an
 // open-addressed index of four bytes per slot. Lookups compare the exact
 // bytes. The names may take kMaxNameBytes in all, far more than a file
-// that can be read holds (base/io.h); more throws std::length_error, as a
-// standard container does past its max_size().
+// that can be read holds (base/io.h); more throws std::bad_alloc, as if
+// memory had run out.
 class AppModes {
  public:
   using value_type = std::pair<std::string_view, Mode>;

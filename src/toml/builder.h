@@ -34,7 +34,7 @@ class Builder {
   }
   TableKind kind(uint32_t table) const { return doc_.tables_[table].kind; }
   void set_kind(uint32_t table, TableKind kind) { doc_.tables_[table].kind = kind; }
-  std::vector<Value>& items(uint32_t array) { return doc_.arrays_[array].items; }
+  ValueList& items(uint32_t array) { return doc_.arrays_[array].items; }
   bool of_tables(uint32_t array) const { return doc_.arrays_[array].of_tables; }
 
   std::string& decoded() { return doc_.decoded_; }

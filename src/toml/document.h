@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toml/value.h"
+#include "toml/value_list.h"
 
 namespace quillon::toml {
 
@@ -29,7 +30,7 @@ class Document {
   std::string_view text() const { return text_; }
 
   std::span<const Member> members(const Value& table) const { return tables_[table.index()].members; }
-  std::span<const Value> items(const Value& array) const { return arrays_[array.index()].items; }
+  std::span<const Value> items(const Value& array) const { return arrays_[array.index()].items.items(); }
   TableKind table_kind(const Value& table) const { return tables_[table.index()].kind; }
   bool is_array_of_tables(const Value& array) const { return arrays_[array.index()].of_tables; }
 
@@ -56,7 +57,7 @@ class Document {
     TableKind kind = TableKind::implicit;
   };
   struct ArrayNode {
-    std::vector<Value> items;
+    ValueList items;
     bool of_tables = false;
   };
 
