@@ -147,6 +147,33 @@ INSTANTIATE_TEST_SUITE_P(Hardening, BigAnswerTest,
                                                    }}),
                          RowName{});
 
+// A reload keeps the new table and gives back the parse's scratch: the
+// file's text and the TOML document, about as much again as the table,
+// would otherwise stay resident until the next reload. The packages are
+// few enough that every block of the parse is on the heap.
+TEST_F(FaultTest, AReloadLeavesOnlyTheNewTableResident) {
+  constexpr int kPackages = 2000;
+  constexpr long kTableKb = kPackages * 36 / 1024;  // what the table takes, per the parse benchmark
+  ConfigText many;
+  for (int n = 0; n < kPackages; ++n) many.balance.push_back("com.example.package" + std::to_string(n));
+  Scenario scenario;
+  scenario.at(1).app("app.perf", 101);
+  scenario.at(3).edit_config(many.str());
+  scenario.stop_after(6);
+  const e2e::Result r = run(device(), scenario);
+  SCOPED_TRACE(r.report());
+  ASSERT_TRUE(r.exit.stopped()) << r.exit.text();
+  std::map<int, MemorySample> memory = memory_by_tick(device());
+  ASSERT_TRUE(memory.contains(2) && memory.contains(6));
+  const long grown = memory[6].anon - memory[2].anon;
+  if (quillon::build_info::kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back by design; RssAnon grew by " << grown << " kB";
+  }
+  EXPECT_LE(grown, kTableKb + 16) << "RssAnon " << memory[2].anon << " kB before the reload, "
+                                  << memory[6].anon << " kB after it; the table takes about " << kTableKb
+                                  << " kB";
+}
+
 // An editor that empties the file and writes it back in two steps, the
 // daemon reading it at each stage: the empty and the half file fail to
 // parse (one retry each), the whole one is taken, and it decides that tick.
