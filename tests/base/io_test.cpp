@@ -106,7 +106,7 @@ TEST(Io, ReadToEndStopsAtItsBound) {
 }
 
 TEST(Io, WriteToAPipeWithoutReaderFailsInsteadOfKillingTheProcess) {
-  ::signal(SIGPIPE, SIG_IGN);
+  (void)::signal(SIGPIPE, SIG_IGN);
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
   UniqueFd reader(fds[0]);
@@ -121,13 +121,12 @@ TEST(Io, WriteAllContinuesPastAFullPipe) {
   UniqueFd reader(fds[0]);
   UniqueFd writer(fds[1]);
   const std::string big(1 << 20, 'q');
-  std::string received;
   pid_t child = ::fork();
   if (child == 0) {
     writer.reset();
     MappedBuffer all;
-    (void)read_to_end(reader.get(), all);
-    ::_exit(all.view() == big ? 0 : 1);
+    const bool read = read_to_end(reader.get(), all).has_value();
+    ::_exit(read && all.view() == big ? 0 : 1);
   }
   reader.reset();
   ASSERT_TRUE(write_all(writer.get(), big).has_value());

@@ -10,7 +10,6 @@
 
 namespace quillon::e2e {
 namespace {
-using e2e::PrintTo;
 
 // app.perf moved from performance to fast.
 std::string perf_is_fast() {

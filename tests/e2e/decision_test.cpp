@@ -6,7 +6,6 @@
 
 namespace quillon::e2e {
 namespace {
-using e2e::PrintTo;
 
 // The standard configuration: balance on, powersave off; app.save
 // powersave, app.bal balance, app.perf and app.game performance, app.fast

@@ -6,7 +6,6 @@
 
 namespace quillon::e2e {
 namespace {
-using e2e::PrintTo;
 
 // The foreground probe fails silently; the screen probe's failure is fatal
 // before the tick publishes anything.

@@ -7,7 +7,6 @@
 
 namespace quillon::e2e {
 namespace {
-using e2e::PrintTo;
 
 TEST_F(E2eTest, ArgumentsAreIgnored) {
   Scenario scenario;

@@ -12,7 +12,6 @@
 
 namespace quillon::e2e {
 namespace {
-using e2e::PrintTo;
 
 struct stat stat_of(Device& device, std::string_view path) {
   struct stat st{};
@@ -114,7 +113,7 @@ TEST_P(PublicationPlantTest, HarmsNothingAndEndsTheDaemon) {
   EXPECT_EQ(device().read(kVictim), "precious\n");
   EXPECT_EQ(mode_of(device(), kVictim), 0600u);
   if (reader.valid()) {
-    char byte;
+    char byte = 0;
     EXPECT_LE(::read(reader.get(), &byte, 1), 0) << "the daemon wrote into the FIFO";
   }
   row.check(device());

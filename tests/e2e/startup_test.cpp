@@ -9,7 +9,6 @@
 
 namespace quillon::e2e {
 namespace {
-using e2e::PrintTo;
 
 TEST_F(E2eTest, StartupCallsTheScriptOnceWithInitBeforeTheFirstTick) {
   Scenario scenario;  // no foreground app: the probe fails, the screen is on

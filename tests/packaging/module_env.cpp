@@ -161,7 +161,7 @@ std::string SimulatedDevice::log_path() const { return root() + "/data/media/0/A
 void SimulatedDevice::set_prop(const std::string& name, const std::string& value) {
   props_[name] = value;
   std::string text;
-  for (const auto& [key, prop] : props_) text += key + "=" + prop + "\n";
+  for (const auto& [key, prop] : props_) text.append(key).append("=").append(prop).append("\n");
   // Replaced whole, so a getprop running meanwhile never reads half a table.
   dir_.write("props.new", text);
   fs::rename(path("props.new"), path("props"));

@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSizeBudget = 1024 * 1024;
-constexpr size_t kPageBudget = 100 * 1024;
+constexpr size_t kSizeBudget = size_t{1024} * 1024;
+constexpr size_t kPageBudget = size_t{100} * 1024;
 constexpr const char* kPageSource = QUILLON_SOURCE_DIR "/packaging/webroot";
 
 class ModuleZip : public ModuleZipTest {

@@ -39,15 +39,15 @@ uint64_t classic_signals(const std::string& line) {
 // Whatever the daemon has blocked or ignored, the tool starts with nothing
 // blocked and every signal at its default.
 TEST(RunTool, StandardInputIsTheNullDeviceAndNoSignalIsBlockedOrIgnored) {
-  ::signal(SIGPIPE, SIG_IGN);  // as the daemon has it
-  ::signal(SIGINT, SIG_IGN);
+  (void)::signal(SIGPIPE, SIG_IGN);  // as the daemon has it
+  (void)::signal(SIGINT, SIG_IGN);
   sigset_t usr1;
   sigemptyset(&usr1);
   sigaddset(&usr1, SIGUSR1);
-  ::sigprocmask(SIG_BLOCK, &usr1, nullptr);
+  (void)::sigprocmask(SIG_BLOCK, &usr1, nullptr);
   auto out = run_sh("cat; grep -E '^Sig(Blk|Ign):' /proc/self/status");
-  ::sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
-  ::signal(SIGINT, SIG_DFL);
+  (void)::sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
+  (void)::signal(SIGINT, SIG_DFL);
   ASSERT_TRUE(out.has_value());
   const size_t newline = out->find('\n');
   ASSERT_NE(newline, std::string::npos) << *out;

@@ -140,7 +140,8 @@ class Narrator {
   std::vector<std::string> new_stderr_lines() {
     const std::string text = read_host_file(device_.output_dir() / "stderr");
     std::vector<std::string> lines;
-    for (size_t end; (end = text.find('\n', stderr_offset_)) != std::string::npos; stderr_offset_ = end + 1)
+    for (size_t end = 0; (end = text.find('\n', stderr_offset_)) != std::string::npos;
+         stderr_offset_ = end + 1)
       lines.push_back(text.substr(stderr_offset_, end - stderr_offset_));
     return lines;
   }

@@ -22,7 +22,7 @@ bool has_interpreter(const std::string& path) {
   if (header.e_ident[EI_CLASS] != ELFCLASS64) return false;
   for (unsigned i = 0; i < header.e_phnum; ++i) {
     Elf64_Phdr program{};
-    in.seekg(static_cast<std::streamoff>(header.e_phoff + i * header.e_phentsize));
+    in.seekg(static_cast<std::streamoff>(header.e_phoff + Elf64_Off{i} * header.e_phentsize));
     if (!in.read(reinterpret_cast<char*>(&program), sizeof program)) return false;
     if (program.p_type == PT_INTERP) return true;
   }

@@ -140,7 +140,7 @@ Result read_records(const Device& device) {
 std::string read_publication_writes(int inotify_fd) {
   std::string names;
   alignas(inotify_event) char buffer[4096];
-  for (ssize_t length; (length = ::read(inotify_fd, buffer, sizeof buffer)) > 0;) {
+  for (ssize_t length = 0; (length = ::read(inotify_fd, buffer, sizeof buffer)) > 0;) {
     for (ssize_t at = 0; at < length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       if (event->len > 0) names += (names.empty() ? "" : " ") + std::string(event->name);

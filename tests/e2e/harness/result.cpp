@@ -76,10 +76,11 @@ std::vector<std::string> Result::violations() const {
   for (const auto& call : calls) {
     const std::string who = call.text() + ": ";
     if (++calls_per_tick[call.tick] == 2) found.push_back(who + "a second script call in the same tick");
-    std::string fds;
-    for (const auto& [fd, target] : call.fds) fds += " " + std::to_string(fd) + "->" + target;
+    std::string inherited = who + "the script inherited descriptors";
+    for (const auto& [fd, target] : call.fds)
+      inherited.append(" ").append(std::to_string(fd)).append("->").append(target);
     if (call.fds.size() != 3 || call.fds[0].first != 0 || call.fds[1].first != 1 || call.fds[2].first != 2)
-      found.push_back(who + "the script inherited descriptors" + fds);
+      found.push_back(std::move(inherited));
     if (!classic_signals_clear(call.sigign))
       found.push_back(who + "the script started with ignored signals " + call.sigign);
     if (!classic_signals_clear(call.sigblk))

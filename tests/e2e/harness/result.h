@@ -1,6 +1,7 @@
 // What one run of the daemon on the simulated device left behind.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ struct Publication {
 };
 
 struct Exit {
-  enum class Kind { kStopped, kExited, kSignaled, kTimedOut };
+  enum class Kind : uint8_t { kStopped, kExited, kSignaled, kTimedOut };
   Kind kind = Kind::kTimedOut;
   int value = 0;  // exit status or signal
 

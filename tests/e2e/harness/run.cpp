@@ -40,13 +40,14 @@ long time_divisor() {
 
 long clock_ticks_since_boot() {
   timespec now{};
-  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  (void)::clock_gettime(CLOCK_BOOTTIME, &now);
   const long hz = ::sysconf(_SC_CLK_TCK);
   return now.tv_sec * hz + now.tv_nsec / (1'000'000'000L / hz);
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> out;
+  out.reserve(strings.size() + 1);
   for (auto& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
@@ -74,7 +75,7 @@ void reset_all_signals() {
   ::setpgid(0, 0);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   reset_all_signals();
-  for (const int sig : launch.ignored_signals) ::signal(sig, SIG_IGN);
+  for (const int sig : launch.ignored_signals) (void)::signal(sig, SIG_IGN);
   sigset_t mask;
   sigemptyset(&mask);
   for (const int sig : launch.blocked_signals) sigaddset(&mask, sig);
@@ -85,7 +86,9 @@ void reset_all_signals() {
   }
   ::umask(0);
   const Stdio stdio = launch.stdio;
-  const int null_fd = ::open("/dev/null", O_RDONLY);
+  // Inheritable: it may itself be descriptor 0. close_range() below closes
+  // it when it is not.
+  const int null_fd = ::open("/dev/null", O_RDONLY);  // NOLINT(android-cloexec-open)
   ::dup2(null_fd, 0);
   ::dup2(out_fd, 1);
   ::dup2(err_fd, 2);

@@ -17,7 +17,7 @@ namespace quillon::e2e {
 class Device;
 class Scenario;
 
-enum class Stdio {
+enum class Stdio : uint8_t {
   kCaptured,          // stdin /dev/null, stdout and stderr to files the test reads
   kStderrClosed,      // as kCaptured, with descriptor 2 closed
   kStderrBrokenPipe,  // as kCaptured, stderr a pipe whose reader is gone

@@ -80,7 +80,7 @@ std::vector<std::string> command_line(pid_t pid) {
   const std::string raw = read_text("/proc/" + std::to_string(pid) + "/cmdline");
   std::vector<std::string> args;
   size_t begin = 0;
-  for (size_t end; (end = raw.find('\0', begin)) != std::string::npos; begin = end + 1)
+  for (size_t end = 0; (end = raw.find('\0', begin)) != std::string::npos; begin = end + 1)
     args.push_back(raw.substr(begin, end - begin));
   return args;
 }
