@@ -4,9 +4,10 @@
 // the size of the file.
 //
 // Memory: every allocation of the process goes through the counting
-// allocator entry points below. "peak" is the most heap in use at once during one
-// parse beyond what was in use before it; "table" is what the result still
-// holds afterwards. The budget is peak <= 2 * text + table.
+// allocator entry points below. "peak" is the most heap in use at once
+// during one parse beyond what was in use before it, plus the package
+// table's own mappings; "table" is what the result still holds afterwards.
+// The budget is peak <= 2 * text + table.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <toml++/toml.h>
@@ -129,12 +130,23 @@ struct Footprint {
   size_t retained = 0;
 };
 
+// Memory outside the heap that a result holds: our package table's own
+// mappings, there at the peak (the end of the parse) and after it.
+size_t mapped_bytes(const quillon::Result<quillon::Config>& config) {
+  return config ? config->app_modes.mapped_bytes() : 0;
+}
+template <class Result>
+size_t mapped_bytes(const Result&) {
+  return 0;
+}
+
 template <class Parse>
 Footprint measure(Parse parse) {
   size_t before = g_in_use.load();
   g_peak = before;
   auto result = parse();
-  Footprint footprint{g_peak.load() - before, g_in_use.load() - before};
+  const size_t mapped = mapped_bytes(result);
+  Footprint footprint{g_peak.load() - before + mapped, g_in_use.load() - before + mapped};
   benchmark::DoNotOptimize(result);
   return footprint;
 }

@@ -32,6 +32,8 @@ class MappedBuffer {
   ~MappedBuffer();
 
   std::string_view view() const { return {data_, size_}; }
+  char* data() { return data_; }
+  const char* data() const { return data_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
   void clear() { size_ = 0; }

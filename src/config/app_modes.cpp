@@ -1,5 +1,7 @@
 #include "config/app_modes.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -16,7 +18,7 @@ struct Entry {
   size_t next;  // offset of the entry after this one
 };
 
-Entry entry_at(const std::string& names, size_t at) {
+Entry entry_at(const MappedBuffer& names, size_t at) {
   const char* entry = names.data() + at;
   size_t length = static_cast<uint8_t>(entry[1]);
   size_t header = kShortHeader;
@@ -32,6 +34,18 @@ Entry entry_at(const std::string& names, size_t at) {
 uint32_t hash_name(std::string_view name) {
   const auto hash = static_cast<uint64_t>(std::hash<std::string_view>{}(name));
   return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+void append(MappedBuffer& buffer, const void* bytes, size_t count) {
+  if (buffer.spare().size() < count) buffer.reserve(std::max(2 * buffer.capacity(), buffer.size() + count));
+  std::memcpy(buffer.spare().data(), bytes, count);
+  buffer.commit(count);
+}
+
+void copy(MappedBuffer& to, const MappedBuffer& from) {
+  to.clear();
+  to.reserve(from.size());
+  append(to, from.data(), from.size());
 }
 
 }  // namespace
@@ -53,16 +67,36 @@ AppModes::AppModes(std::initializer_list<value_type> entries) {
   for (const auto& [name, mode] : entries) insert_or_assign(name, mode);
 }
 
+AppModes::AppModes(const AppModes& other) : slot_count_(other.slot_count_), size_(other.size_) {
+  copy(names_, other.names_);
+  copy(slots_, other.slots_);
+}
+
+AppModes& AppModes::operator=(const AppModes& other) {
+  if (this != &other) {
+    AppModes copied(other);
+    swap(copied);
+  }
+  return *this;
+}
+
+void AppModes::swap(AppModes& other) noexcept {
+  std::swap(names_, other.names_);
+  std::swap(slots_, other.slots_);
+  std::swap(slot_count_, other.slot_count_);
+  std::swap(size_, other.size_);
+}
+
 void AppModes::reserve(size_t count, size_t name_bytes) {
   names_.reserve(names_.size() + name_bytes + count * kShortHeader);
   const size_t wanted = size_ + count;
   size_t slots = 8;
   while (slots * 7 < wanted * 8) slots *= 2;
-  if (slots > slots_.size()) grow_index(slots);
+  if (slots > slot_count_) grow_index(slots);
 }
 
 void AppModes::shrink_to_fit() {
-  if (names_.capacity() - names_.size() > names_.size() / 8) names_.shrink_to_fit();
+  if (names_.capacity() - names_.size() > names_.size() / 8) names_.shrink_to(names_.size());
 }
 
 void AppModes::insert_or_assign(std::string_view name, Mode mode) {
@@ -70,37 +104,40 @@ void AppModes::insert_or_assign(std::string_view name, Mode mode) {
 }
 
 void AppModes::insert_or_assign(std::string_view name, Mode mode, uint32_t hash) {
-  if ((size_ + 1) * 8 > slots_.size() * 7) grow_index(slots_.empty() ? 8 : slots_.size() * 2);
+  if ((size_ + 1) * 8 > slot_count_ * 7) grow_index(slot_count_ == 0 ? 8 : slot_count_ * 2);
   Slot& slot = slot_for(name, hash);
   if (slot != kEmpty) {
-    names_[offset_of(slot)] = static_cast<char>(mode);
+    names_.data()[offset_of(slot)] = static_cast<char>(mode);
     return;
   }
   if (names_.size() + bytes_needed(1, name.size()) > kMaxNameBytes) throw std::bad_alloc();
   slot = tag_of(hash) | static_cast<Slot>(names_.size());
-  names_ += static_cast<char>(mode);
+  std::array<char, kShortHeader + sizeof(uint32_t)> header{static_cast<char>(mode)};
+  size_t header_size = kShortHeader;
   if (name.size() < kLongName) {
-    names_ += static_cast<char>(name.size());
+    header[1] = static_cast<char>(name.size());
   } else {
     const auto length = static_cast<uint32_t>(name.size());
-    names_ += static_cast<char>(kLongName);
-    names_.append(reinterpret_cast<const char*>(&length), sizeof length);
+    header[1] = static_cast<char>(kLongName);
+    std::memcpy(header.data() + kShortHeader, &length, sizeof length);
+    header_size += sizeof length;
   }
-  names_ += name;
+  append(names_, header.data(), header_size);
+  append(names_, name.data(), name.size());
   ++size_;
 }
 
 AppModes::const_iterator AppModes::find(std::string_view name) const {
-  if (slots_.empty()) return end();
+  if (slot_count_ == 0) return end();
   const Slot* slot = find_slot(name, hash_name(name));
   return *slot == kEmpty ? end() : const_iterator(&names_, offset_of(*slot));
 }
 
 const AppModes::Slot* AppModes::find_slot(std::string_view name, uint32_t hash) const {
-  const size_t mask = slots_.size() - 1;
+  const size_t mask = slot_count_ - 1;
   const Slot tag = tag_of(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
+    const Slot& slot = slots()[i];
     if (slot == kEmpty) return &slot;
     if (tag_of(slot) == tag && entry_at(names_, offset_of(slot)).name == name) return &slot;
   }
@@ -113,15 +150,20 @@ AppModes::Slot& AppModes::slot_for(std::string_view name, uint32_t hash) {
 // The slots keep too little of each hash to place a name anew, so the
 // names are hashed again; a filled table has grown only when it was filled
 // without reserve().
-void AppModes::grow_index(size_t slots) {
-  std::vector<Slot> old(slots, kEmpty);
-  old.swap(slots_);
-  const size_t mask = slots - 1;
-  for (const Slot slot : old) {
-    if (slot == kEmpty) continue;
-    size_t i = hash_name(entry_at(names_, offset_of(slot)).name) & mask;
-    while (slots_[i] != kEmpty) i = (i + 1) & mask;
-    slots_[i] = slot;
+void AppModes::grow_index(size_t count) {
+  MappedBuffer grown;
+  grown.reserve(count * sizeof(Slot));
+  std::memset(grown.data(), 0xFF, count * sizeof(Slot));  // every slot kEmpty
+  grown.commit(count * sizeof(Slot));
+  std::swap(grown, slots_);
+  const auto* old = reinterpret_cast<const Slot*>(grown.data());
+  const size_t old_count = std::exchange(slot_count_, count);
+  const size_t mask = count - 1;
+  for (size_t n = 0; n < old_count; ++n) {
+    if (old[n] == kEmpty) continue;
+    size_t i = hash_name(entry_at(names_, offset_of(old[n])).name) & mask;
+    while (slots()[i] != kEmpty) i = (i + 1) & mask;
+    slots()[i] = old[n];
   }
 }
 
@@ -137,8 +179,8 @@ void AppModes::Filler::insert_or_assign(std::string_view name, Mode mode) {
   pending.mode = mode;
   // Inline, not in a function of its own: GCC takes a function that only
   // prefetches for one without effects, and drops its calls.
-  const std::vector<Slot>& slots = table_.slots_;
-  if (!slots.empty()) __builtin_prefetch(&slots[pending.hash & (slots.size() - 1)], 1);
+  if (table_.slot_count_ != 0)
+    __builtin_prefetch(&table_.slots()[pending.hash & (table_.slot_count_ - 1)], 1);
   next_ = (next_ + 1) % kAhead;
 }
 

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "base/mapped_buffer.h"
 #include "config/mode.h"
 
 namespace quillon {
@@ -18,7 +17,9 @@ namespace quillon {
 // A configuration may list hundreds of thousands of packages, and a reload
 // builds the whole table afresh. So the table is two blocks, whatever its
 // size: the names back to back in one buffer, each with its mode, and an
-// open-addressed index of four bytes per slot. Lookups compare the exact
+// open-addressed index of four bytes per slot. Both are mappings of their
+// own: the table outlives the parse that built it, and on the heap it would
+// sit above the parse's freed scratch and keep its pages resident. Lookups compare the exact
 // bytes. The names may take kMaxNameBytes in all, far more than a file
 // that can be read holds (base/io.h); more throws std::bad_alloc, as if
 // memory had run out.
@@ -52,9 +53,9 @@ class AppModes {
 
    private:
     friend class AppModes;
-    const_iterator(const std::string* names, size_t at) : names_(names), at_(at) {}
+    const_iterator(const MappedBuffer* names, size_t at) : names_(names), at_(at) {}
 
-    const std::string* names_ = nullptr;
+    const MappedBuffer* names_ = nullptr;
     size_t at_ = 0;
   };
   using iterator = const_iterator;
@@ -67,6 +68,19 @@ class AppModes {
 
   AppModes() = default;
   AppModes(std::initializer_list<value_type> entries);
+  AppModes(const AppModes& other);
+  AppModes& operator=(const AppModes& other);
+  AppModes(AppModes&& other) noexcept
+      : names_(std::move(other.names_)),
+        slots_(std::move(other.slots_)),
+        slot_count_(std::exchange(other.slot_count_, 0)),
+        size_(std::exchange(other.size_, 0)) {}
+  AppModes& operator=(AppModes&& other) noexcept {
+    AppModes gone(std::move(*this));
+    swap(other);
+    return *this;
+  }
+  ~AppModes() = default;
 
   // Room for `count` packages whose names take `name_bytes` in all, so that
   // filling the table allocates nothing more.
@@ -79,6 +93,8 @@ class AppModes {
   bool contains(std::string_view name) const { return find(name) != end(); }
 
   size_t size() const { return size_; }
+  // The memory both blocks take, in whole pages.
+  size_t mapped_bytes() const { return names_.capacity() + slots_.capacity(); }
   bool empty() const { return size_ == 0; }
   const_iterator begin() const { return {&names_, 0}; }
   const_iterator end() const { return {&names_, names_.size()}; }
@@ -102,13 +118,18 @@ class AppModes {
   // The index slot that holds name, or the empty one where it would go.
   Slot& slot_for(std::string_view name, uint32_t hash);
   const Slot* find_slot(std::string_view name, uint32_t hash) const;
-  void grow_index(size_t slots);
+  void grow_index(size_t count);
 
   // Each entry: the mode (one byte), the name's length (one byte, or 0xFF
   // and four bytes), then the name.
-  std::string names_;
-  std::vector<Slot> slots_;  // a power of two of them, at most 7/8 in use
+  MappedBuffer names_;
+  MappedBuffer slots_;  // slot_count_ of them: a power of two, at most 7/8 in use
+  size_t slot_count_ = 0;
   size_t size_ = 0;
+
+  Slot* slots() { return reinterpret_cast<Slot*>(slots_.data()); }
+  const Slot* slots() const { return reinterpret_cast<const Slot*>(slots_.data()); }
+  void swap(AppModes& other) noexcept;
 
   void insert_or_assign(std::string_view name, Mode mode, uint32_t hash);
 };
