@@ -10,6 +10,7 @@
 
 namespace quillon::e2e {
 namespace {
+using e2e::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 
 // app.perf moved from performance to fast.
 std::string perf_is_fast() {

@@ -6,6 +6,7 @@
 
 namespace quillon::e2e {
 namespace {
+using e2e::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 
 // The standard configuration: balance on, powersave off; app.save
 // powersave, app.bal balance, app.perf and app.game performance, app.fast

@@ -6,6 +6,7 @@
 
 namespace quillon::e2e {
 namespace {
+using e2e::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 
 // The foreground probe fails silently; the screen probe's failure is fatal
 // before the tick publishes anything.

@@ -7,6 +7,7 @@
 
 namespace quillon::e2e {
 namespace {
+using e2e::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 
 TEST_F(E2eTest, ArgumentsAreIgnored) {
   Scenario scenario;

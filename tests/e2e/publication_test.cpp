@@ -12,6 +12,7 @@
 
 namespace quillon::e2e {
 namespace {
+using e2e::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 
 struct stat stat_of(Device& device, std::string_view path) {
   struct stat st{};

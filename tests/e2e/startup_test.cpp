@@ -9,6 +9,7 @@
 
 namespace quillon::e2e {
 namespace {
+using e2e::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument lookup
 
 TEST_F(E2eTest, StartupCallsTheScriptOnceWithInitBeforeTheFirstTick) {
   Scenario scenario;  // no foreground app: the probe fails, the screen is on
