@@ -87,6 +87,35 @@ TEST(TomlDocument, BigTablesFindEveryKeyAndCatchDuplicates) {
   EXPECT_EQ(dup.error().message, "duplicate key `key1234` in document root");
 }
 
+// Lists grow on the heap while small and in a mapping of their own once
+// they outgrow a page; the items must come through every step, also with
+// other lists growing between them (nested arrays, an array of tables).
+TEST(TomlDocument, LongListsKeepEveryItemInOrder) {
+  for (const int length : {0, 1, 4, 5, 170, 171, 172, 341, 342, 1000, 100'000}) {
+    SCOPED_TRACE(length);
+    std::string text = "list = [";
+    for (int i = 0; i < length; ++i) text += std::to_string(i) + ", [" + std::to_string(-i) + "], ";
+    text += "]\n";
+    for (int i = 0; i < length; ++i) text += "[[aot]]\nn = " + std::to_string(i) + "\n";
+    auto doc = parse(text);
+    ASSERT_TRUE(doc) << doc.error().message;
+    const auto items = doc->items(doc->find(doc->root(), "list")->value);
+    ASSERT_EQ(items.size(), 2u * length);
+    int wrong = 0;
+    for (int i = 0; i < length; ++i) {
+      const auto& item = items[2 * static_cast<size_t>(i)];
+      const auto nested = doc->items(items[(2 * static_cast<size_t>(i)) + 1]);
+      if (item.integer() != i || nested.size() != 1 || nested[0].integer() != -i) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    if (length == 0) continue;
+    const auto tables = doc->items(doc->find(doc->root(), "aot")->value);
+    ASSERT_EQ(tables.size(), static_cast<size_t>(length));
+    EXPECT_EQ(doc->find(tables.back(), "n")->value.integer(), length - 1);
+    EXPECT_EQ(doc->find(tables.front(), "n")->value.integer(), 0);
+  }
+}
+
 TEST(TomlDocument, DecodedStringsSurviveTheStoreGrowing) {
   // Escaped strings live in a store that grows while parsing goes on.
   std::string text;
