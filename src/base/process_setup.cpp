@@ -60,8 +60,9 @@ void set_up_process() {
 void set_up_allocator() {
   // glibc raises its mmap threshold each time a large block is freed, after
   // which the next large blocks come from the heap and stay resident. A
-  // fixed threshold lets one megabyte-sized dumpsys answer go back to the
-  // kernel once it is released, instead of weeks of holding it.
+  // fixed threshold lets the large blocks of one unusual parse (a big
+  // configuration's tables, its decoded strings) go back to the kernel once
+  // they are released, instead of weeks of holding them.
   (void)::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
