@@ -19,10 +19,10 @@ namespace quillon {
 // size: the names back to back in one buffer, each with its mode, and an
 // open-addressed index of four bytes per slot. Both are mappings of their
 // own: the table outlives the parse that built it, and on the heap it would
-// sit above the parse's freed scratch and keep its pages resident. Lookups compare the exact
-// bytes. The names may take kMaxNameBytes in all, far more than a file
-// that can be read holds (base/io.h); more throws std::bad_alloc, as if
-// memory had run out.
+// sit above the parse's freed scratch and keep its pages resident. Lookups
+// compare the exact bytes. The names may take kMaxNameBytes in all, far
+// more than a file that can be read holds (base/io.h); more throws
+// std::bad_alloc, as if memory had run out.
 class AppModes {
  public:
   using value_type = std::pair<std::string_view, Mode>;
