@@ -66,8 +66,7 @@ Result<> read_to_end(int fd, MappedBuffer& out, size_t max_size) {
   // One byte beyond the limit tells a file at the limit from a larger one.
   const size_t limit = max_size + 1;
   for (;;) {
-    if (out.spare().empty()) out.reserve(std::min(std::max(2 * out.capacity(), out.size() + 1), limit));
-    const std::span<char> room = out.spare().first(std::min(out.spare().size(), limit - out.size()));
+    const std::span<char> room = out.spare_up_to(limit, 1);
     int error = 0;
     const ssize_t n = read_once(fd, room.data(), room.size(), error);
     if (n < 0) return fail_os(error);

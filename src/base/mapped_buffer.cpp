@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace quillon {
@@ -29,6 +30,18 @@ void MappedBuffer::reserve(size_t bytes) {
   if (data == MAP_FAILED) throw std::bad_alloc();
   data_ = static_cast<char*>(data);
   capacity_ = capacity;
+}
+
+std::span<char> MappedBuffer::spare_up_to(size_t limit, size_t least_growth) {
+  if (size_ == capacity_ && size_ < limit)
+    reserve(std::min(std::max(2 * capacity_, size_ + least_growth), limit));
+  return spare().first(std::min(capacity_, limit) - std::min(size_, limit));
+}
+
+void MappedBuffer::append(const void* bytes, size_t count) {
+  if (capacity_ - size_ < count) reserve(std::max(2 * capacity_, size_ + count));
+  std::memcpy(data_ + size_, bytes, count);
+  size_ += count;
 }
 
 void MappedBuffer::shrink_to(size_t bytes) {

@@ -48,6 +48,12 @@ class MappedBuffer {
   // Room past the end to read into; commit() then adds what was written.
   std::span<char> spare() { return {data_ + size_, capacity_ - size_}; }
   void commit(size_t bytes) { size_ += bytes; }
+  // spare() for a buffer that may hold `limit` bytes at most: a full one
+  // first doubles, by `least_growth` at least and never past `limit`.
+  // Empty once the buffer holds `limit` bytes.
+  std::span<char> spare_up_to(size_t limit, size_t least_growth);
+  // The bytes added at the end, the buffer doubling when they do not fit.
+  void append(const void* bytes, size_t count);
 
  private:
   char* data_ = nullptr;

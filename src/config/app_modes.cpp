@@ -1,6 +1,5 @@
 #include "config/app_modes.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -36,16 +35,9 @@ uint32_t hash_name(std::string_view name) {
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-void append(MappedBuffer& buffer, const void* bytes, size_t count) {
-  if (buffer.spare().size() < count) buffer.reserve(std::max(2 * buffer.capacity(), buffer.size() + count));
-  std::memcpy(buffer.spare().data(), bytes, count);
-  buffer.commit(count);
-}
-
 void copy(MappedBuffer& to, const MappedBuffer& from) {
-  to.clear();
   to.reserve(from.size());
-  append(to, from.data(), from.size());
+  to.append(from.data(), from.size());
 }
 
 }  // namespace
@@ -122,8 +114,8 @@ void AppModes::insert_or_assign(std::string_view name, Mode mode, uint32_t hash)
     std::memcpy(header.data() + kShortHeader, &length, sizeof length);
     header_size += sizeof length;
   }
-  append(names_, header.data(), header_size);
-  append(names_, name.data(), name.size());
+  names_.append(header.data(), header_size);
+  names_.append(name.data(), name.size());
   ++size_;
 }
 

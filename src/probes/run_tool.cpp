@@ -49,10 +49,7 @@ bool discard_once(int fd, size_t& got) {
 // growths.
 bool take_once(int fd, MappedBuffer& sink, size_t& got) {
   if (sink.size() >= kMaxToolOutput) return discard_once(fd, got);
-  if (sink.size() == sink.capacity())
-    sink.reserve(std::min(std::max(2 * sink.capacity(), kReadChunk), kMaxToolOutput));
-  const std::span<char> room =
-      sink.spare().first(std::min(sink.spare().size(), kMaxToolOutput - sink.size()));
+  const std::span<char> room = sink.spare_up_to(kMaxToolOutput, kReadChunk);
   auto n = read_some(fd, room.data(), room.size());
   if (!n || *n == 0) return false;
   sink.commit(*n);

@@ -12,12 +12,6 @@
 namespace quillon {
 namespace {
 
-void append(MappedBuffer& buffer, std::string_view bytes) {
-  if (buffer.spare().size() < bytes.size()) buffer.reserve(2 * (buffer.size() + bytes.size()));
-  std::memcpy(buffer.spare().data(), bytes.data(), bytes.size());
-  buffer.commit(bytes.size());
-}
-
 std::string numbered(size_t count) {
   std::string text;
   for (size_t i = 0; i < count; ++i) text += std::to_string(i) + ',';
@@ -27,8 +21,10 @@ std::string numbered(size_t count) {
 TEST(MappedBuffer, KeepsItsBytesWhileItGrowsAndShrinks) {
   MappedBuffer buffer;
   const std::string expected = numbered(200'000);  // about 1.3 MB, many growths
-  for (size_t at = 0; at < expected.size(); at += 1000)
-    append(buffer, std::string_view(expected).substr(at, 1000));
+  for (size_t at = 0; at < expected.size(); at += 1000) {
+    const std::string_view piece = std::string_view(expected).substr(at, 1000);
+    buffer.append(piece.data(), piece.size());
+  }
   ASSERT_EQ(buffer.view(), expected);
 
   buffer.shrink_to(0);  // never below what it holds
